@@ -1,0 +1,16 @@
+find_package(OpenMP REQUIRED)
+find_package(GTest REQUIRED)
+find_package(TIFF REQUIRED)
+find_package(PNG REQUIRED)
+find_package(Threads REQUIRED)
+if(TALVIK_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
+# Debian's core and imgproc development packages ship no CMake or pkg-config files.
+find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
+find_library(OPENCV_CORE_LIBRARY opencv_core REQUIRED)
+find_library(OPENCV_IMGPROC_LIBRARY opencv_imgproc REQUIRED)
+add_library(opencv_min INTERFACE)
+target_include_directories(opencv_min SYSTEM INTERFACE ${OPENCV_INCLUDE_DIR})
+target_link_libraries(opencv_min INTERFACE ${OPENCV_IMGPROC_LIBRARY} ${OPENCV_CORE_LIBRARY})

@@ -1,0 +1,143 @@
+// ZuImage: a planar single-precision float image, one separately allocated plane per channel.
+//
+// Ownership is recorded in `storage`:
+//   Owned        planes and both arrays belong to the image
+//   PlaneView    one plane of a parent; points into the parent's arrays, owns nothing
+//   SectionView  rows/interior of a parent; owns only its plane-pointer array
+//   RoiView      a rectangle of a parent; owns only its plane-pointer array
+//   External     planes inside a caller's contiguous buffer; owns only its two arrays
+//
+// Views: a view does not own pixels. Its parent must outlive it, and writing into a view writes
+// into the parent. A const view does not make the parent's pixels const. Views are handed back by
+// value and moved, so each plane-pointer array has exactly one owner; an image is never copied
+// member by member (assigning one image to another copies pixels).
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "image/zu_generic_params.h"
+#include "platform/ipp/ipp_types.h"
+
+// Thrown by value when a plane or a tested work buffer cannot be allocated.
+struct NO_MEMORY_ERROR {};
+
+enum ZuStorage : std::int32_t {
+    Owned = 0,
+    PlaneView = 1,
+    SectionView = 2,
+    RoiView = 3,
+    External = 4,
+};
+
+class ZuImage {
+  public:
+    std::int32_t planeCount;
+    float** planes;
+    std::int32_t* steps;
+    IppiSize size;
+    std::int32_t storage;
+
+    // --- construction and storage -------------------------------------------------------------
+    ZuImage();
+    ZuImage(int width, int height, int planeCount);
+    ZuImage(IppiSize size, int planeCount);
+    ZuImage(float* buffer, IppiSize size, int planeCount);
+    // Adopts other's pixels and arrays (not copies); other is left unchanged.
+    explicit ZuImage(ZuImage* other);
+    // Evaluates a deferred expression into a new owned image shaped like its left operand.
+    template <typename Expr,
+              typename = std::enable_if_t<std::is_same_v<std::decay_t<Expr>, ZU_Generic_Params>>>
+    ZuImage(Expr p) : ZuImage(p.a->size, p.a->planeCount) {
+        *this = p;
+    }
+    // Moves a view or image into a new object: the arrays get exactly one owner.
+    ZuImage(ZuImage&& other) noexcept;
+    ZuImage(const ZuImage&) = delete;
+    virtual ~ZuImage();
+
+    void Init(ZuImage const& src);
+    void Init(int width, int height, int planeCount);
+    void Init(IppiSize size, int planeCount);
+    void Expend(ZuImage const& other);
+
+    // Deep copy of pixels over this image's planes and size (empty-destination rule).
+    void operator=(ZuImage const& src);
+    void Copy(ZuImage const& src);
+    // Adopting assignment: takes other's pixels; other is left unchanged.
+    void operator=(ZuImage* other);
+
+    // --- views ----------------------------------------------------------------------------------
+    ZuImage Plane(int i);
+    ZuImage Plane(int i) const;
+    ZuImage Sub_Section(int x, int y);
+    ZuImage Sub_Section(int x, int y) const;
+    ZuImage Sub_Section(int r);
+    ZuImage Sub_Section(int r) const;
+    ZuImage ROI(int x, int y, int w, int h);
+    ZuImage ROI(int x, int y, int w, int h) const;
+    // Makes this (empty) image a strip view of src: block `index` of `count`, blocks starting
+    // every blockSize.height - overlap rows; the last block takes every remaining row.
+    void Block(ZuImage const& src, IppiSize blockSize, int index, int count, int overlap);
+    float At(int plane, int x, int y) const;
+
+    // --- arithmetic
+    // -------------------------------------------------------------------------------
+    void operator+=(float v);
+    void operator-=(float v);
+    void operator*=(float v);
+    void operator/=(float v);
+    void operator+=(ZuImage const& y);
+    void operator-=(ZuImage const& y);
+    void operator*=(ZuImage const& y);
+    void operator/=(ZuImage const& y);
+
+    ZU_Generic_Params operator-() const;
+    ZU_Generic_Params operator+(float v) const;
+    ZU_Generic_Params operator-(float v) const;
+    ZU_Generic_Params operator*(float v) const;
+    ZU_Generic_Params operator/(float v) const;
+    ZU_Generic_Params operator+(ZuImage const& y) const;
+    ZU_Generic_Params operator-(ZuImage const& y) const;
+    ZU_Generic_Params operator*(ZuImage const& y) const;
+    ZU_Generic_Params operator/(ZuImage const& y) const;
+    void operator=(ZU_Generic_Params const& p);
+
+    // --- point operations and thresholds
+    // ----------------------------------------------------------
+    void Sqrt();
+    void Sqrt(ZuImage const& src);
+    void Exp();
+    void Log();
+    void Log(ZuImage const& src);
+    void Abs();
+    void Abs(ZuImage const& src);
+    float Min() const;
+    float Max() const;
+    void Threshold(ZuImage const& src, float ltThr, float ltVal, float gtThr, float gtVal);
+    void Threshold(float ltThr, float ltVal, float gtThr, float gtVal);
+    void Threshold_I(float x);
+    void Threshold_GT(ZuImage const& src, float x);
+    void Threshold_LT(ZuImage const& src, float x);
+
+    // --- colour
+    // ------------------------------------------------------------------------------------
+    void Color_Twist(ZuImage const& src, float const (&m)[3][4]);
+    void Color_Twist(float const (&m)[3][4]);
+    void Convert_RGB_to_LAB(ZuImage const& src);
+    void Convert_RGB_to_LAB();
+
+    // --- filters (bodies live with the subsystem that owns them) ---------------------------------
+    void GaussBlurDecimate(const ZuImage& src, float sigma, int kernelFactor);
+
+  private:
+    void ReleaseStorage();
+    void AllocatePlanes(int count);
+    void EnsureShapedLike(ZuImage const& src);
+    ZuImage MakeOffsetView(std::int32_t kind, int x, int y, IppiSize viewSize,
+                           bool rowsFromPlane0) const;
+};
+
+// Allocate planes into existing arrays, entry by entry; throw NO_MEMORY_ERROR on the first failure.
+void ImageMalloc(float** planes, int* steps, int count, IppiSize size);
+void ImageMalloc(ZuImage& image);

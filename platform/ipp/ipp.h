@@ -1,0 +1,7 @@
+// The image primitives layer: everything the image library calls.
+#pragma once
+
+#include "platform/ipp/ipp_arithmetic.h"
+#include "platform/ipp/ipp_memory.h"
+#include "platform/ipp/ipp_point.h"
+#include "platform/ipp/ipp_types.h"

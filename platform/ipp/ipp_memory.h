@@ -1,0 +1,32 @@
+// Allocation of image planes and work buffers.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/ipp/ipp_types.h"
+
+// A width x height float plane. It starts on a 64-byte boundary and its pitch (written to *step,
+// in bytes) is 4*width rounded up to a multiple of 64, so every row starts 64-byte aligned and has
+// room for whole groups of four floats. Returns null (and a step of 0) for a non-positive width or
+// height or when memory cannot be had. Pixels are not initialised. Release with ippiFree.
+Ipp32f* ippiMalloc_32f_C1(int width, int height, int* step);
+// The same for 8 and 16-bit planes and for interleaved three-channel float rows.
+Ipp8u* ippiMalloc_8u_C1(int width, int height, int* step);
+Ipp16u* ippiMalloc_16u_C1(int width, int height, int* step);
+Ipp32f* ippiMalloc_32f_C3(int width, int height, int* step);
+void ippiFree(void* ptr);
+
+// 64-byte aligned work buffers; null for a non-positive length.
+void* ippMalloc(int length);
+void ippFree(void* ptr);
+Ipp8u* ippsMalloc_8u(int length);
+void ippsFree(void* ptr);
+
+// Sets up processor dispatch. Nothing to choose here: kept so callers follow the usual sequence.
+IppStatus ippInit();
+
+// Test seam: the Nth plane allocation from now (1 = the next one) returns null; 0 switches it off.
+// Counts the plane allocators (ippiMalloc_*) only.
+namespace ipp_testing {
+void FailNthPlaneAllocation(int n);
+}
