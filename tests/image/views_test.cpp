@@ -1,1 +1,115 @@
 #include <gtest/gtest.h>
+
+#include "image/zu_image.h"
+#include "tests/image/image_fill.h"
+
+namespace {
+
+struct BlockCase {
+    int height;
+    int blockHeight;
+    int count;
+    int overlap;
+    int index;
+    int expectedFirstRow;
+    int expectedRows;
+};
+
+class BlockRows : public testing::TestWithParam<BlockCase> {};
+
+TEST_P(BlockRows, StartAndHeightFollowTheStride) {
+    const BlockCase c = GetParam();
+    ZuImage src(3, c.height, 2);
+    Fill(src, Marker);
+    ZuImage block;
+    block.Block(src, IppiSize{3, c.blockHeight}, c.index, c.count, c.overlap);
+    EXPECT_EQ(block.storage, SectionView);
+    EXPECT_EQ(block.size.height, c.expectedRows);
+    EXPECT_EQ(block.steps, src.steps);
+    EXPECT_EQ(block.At(0, 2, 0), Marker(0, 2, c.expectedFirstRow));
+    EXPECT_EQ(block.At(1, 0, 0), Marker(1, 0, c.expectedFirstRow));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlockRows,
+    testing::Values(BlockCase{25, 10, 3, 0, 0, 0, 10}, BlockCase{25, 10, 3, 0, 1, 10, 10},
+                    BlockCase{25, 10, 3, 0, 2, 20, 5}, BlockCase{26, 10, 3, 2, 1, 8, 10},
+                    BlockCase{26, 10, 3, 2, 2, 16, 10}, BlockCase{25, 4, 1, 0, 0, 0, 25},
+                    BlockCase{35, 10, 3, 0, 2, 20, 15}));
+
+TEST(PlaneView, SharesThePlaneAndPitch) {
+    ZuImage image(5, 4, 3);
+    Fill(image, Marker);
+    {
+        ZuImage plane = image.Plane(2);
+        EXPECT_EQ(plane.storage, PlaneView);
+        ASSERT_EQ(plane.planeCount, 1);
+        EXPECT_EQ(plane.planes[0], image.planes[2]);
+        EXPECT_EQ(plane.steps[0], image.steps[2]);
+        plane *= 2.0f;
+    }
+    EXPECT_EQ(Pixel(image, 2, 4, 3), 2 * Marker(2, 4, 3));
+    EXPECT_EQ(Pixel(image, 1, 4, 3), Marker(1, 4, 3));
+
+    const ZuImage empty;
+    EXPECT_EQ(empty.Plane(0).planeCount, 0);
+}
+
+TEST(SubSection, WritesOnlyTheInteriorOfEveryPlane) {
+    ZuImage image(4, 4, 3);
+    Fill(image, [](int, int, int) { return 0.0f; });
+    {
+        ZuImage inner = image.Sub_Section(1);
+        EXPECT_EQ(inner.size.width, 2);
+        inner += 1.0f;
+    }
+    for (int p = 0; p < 3; ++p)
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const bool interior = x >= 1 && x <= 2 && y >= 1 && y <= 2;
+                EXPECT_EQ(Pixel(image, p, x, y), interior ? 1.0f : 0.0f) << p << x << y;
+            }
+}
+
+TEST(RegionView, ShowsTheSamePixelsAsTheMatchingSubSection) {
+    ZuImage image(9, 7, 2);
+    Fill(image, Marker);
+    const ZuImage roi = image.ROI(2, 1, 9 - 4, 7 - 2);
+    const ZuImage sub = image.Sub_Section(2, 1);
+    EXPECT_EQ(roi.storage, RoiView);
+    ASSERT_EQ(roi.size.width, sub.size.width);
+    ASSERT_EQ(roi.size.height, sub.size.height);
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_EQ(roi.planes[p], sub.planes[p]);
+        EXPECT_EQ(roi.At(p, 4, 4), Marker(p, 6, 5));
+    }
+}
+
+TEST(Views, OfViewsAddUpTheirOffsets) {
+    ZuImage image(10, 10, 1);
+    Fill(image, Marker);
+    ZuImage outer = image.Sub_Section(1);
+    ZuImage inner = outer.ROI(2, 3, 2, 2);
+    EXPECT_EQ(inner.At(0, 1, 1), Marker(0, 4, 5));
+}
+
+TEST(Views, ReleasingThemLeavesTheParentIntact) {
+    ZuImage image(6, 6, 3);
+    Fill(image, Marker);
+    float** planes = image.planes;
+    std::int32_t* steps = image.steps;
+    {
+        ZuImage a = image.Plane(1);
+        ZuImage b = image.Sub_Section(2);
+        ZuImage c = image.ROI(0, 0, 3, 3);
+        ZuImage d;
+        d.Block(image, IppiSize{6, 2}, 1, 3, 0);
+        ZuImage moved(std::move(b));
+        EXPECT_EQ(b.planeCount, 0);
+    }
+    EXPECT_EQ(image.planes, planes);
+    EXPECT_EQ(image.steps, steps);
+    EXPECT_EQ(Pixel(image, 2, 5, 5), Marker(2, 5, 5));
+}
+
+}  // namespace
