@@ -2,6 +2,9 @@
 #pragma once
 
 #include "platform/ipp/ipp_arithmetic.h"
+#include "platform/ipp/ipp_channels.h"
+#include "platform/ipp/ipp_color.h"
+#include "platform/ipp/ipp_convert.h"
 #include "platform/ipp/ipp_memory.h"
 #include "platform/ipp/ipp_point.h"
 #include "platform/ipp/ipp_types.h"

@@ -1,0 +1,63 @@
+// Colour twist and RGB to Lab conversion over planes 0, 1 and 2 of an image. Every plane of an
+// operand is addressed with its plane-0 step.
+#include <memory>
+
+#include "image/zu_image.h"
+#include "platform/ipp/ipp.h"
+
+namespace {
+
+struct IppiFreeDeleter {
+    void operator()(Ipp32f* p) const { ippiFree(p); }
+};
+
+bool HasThreePlanes(ZuImage const& image) {
+    return image.planeCount >= 3;
+}
+
+}  // namespace
+
+void ZuImage::Color_Twist(ZuImage const& src, float const (&m)[3][4]) {
+    if (planeCount == 0) {
+        Init(src);
+    } else if (planeCount < src.planeCount) {
+        Expend(src);
+    }
+    // The twist reads and writes three planes of each image; fewer would be read out of bounds.
+    if (!HasThreePlanes(src) || !HasThreePlanes(*this)) {
+        return;
+    }
+    ippiColorTwist_32f_P3R(src.planes, src.steps[0], planes, steps[0], size, m);
+}
+
+void ZuImage::Color_Twist(float const (&m)[3][4]) {
+    if (!HasThreePlanes(*this)) {
+        return;
+    }
+    ippiColorTwist_32f_P3R(planes, steps[0], planes, steps[0], size, m);
+}
+
+void ZuImage::Convert_RGB_to_LAB(ZuImage const& src) {
+    EnsureShapedLike(src);
+    if (!HasThreePlanes(src) || !HasThreePlanes(*this)) {
+        return;
+    }
+    int bufferStep = 0;
+    std::unique_ptr<Ipp32f, IppiFreeDeleter> buffer(
+        ippiMalloc_32f_C3(size.width, size.height, &bufferStep));
+    if (buffer == nullptr) {
+        throw NO_MEMORY_ERROR();
+    }
+    // The buffer has this image's size, so the source is interleaved over that size too; a
+    // larger source would otherwise overrun it.
+    ippiCopy_32f_P3C3R(src.planes, src.steps[0], buffer.get(), bufferStep, size);
+    ippiRGBToLab_32f_C3R(buffer.get(), bufferStep, buffer.get(), bufferStep, size);
+    ippiCopy_32f_C3P3R(buffer.get(), bufferStep, planes, steps[0], size);
+}
+
+void ZuImage::Convert_RGB_to_LAB() {
+    if (!HasThreePlanes(*this)) {
+        return;
+    }
+    Convert_RGB_to_LAB(*this);
+}

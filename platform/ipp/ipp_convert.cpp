@@ -1,0 +1,69 @@
+#include "platform/ipp/ipp_convert.h"
+
+#include "platform/ipp/ipp_rows.h"
+
+using ipp_detail::BadRoi;
+using ipp_detail::ForEachRow;
+using ipp_detail::Row;
+
+namespace {
+
+template <typename In>
+IppStatus Widen(const In* src, int srcStep, Ipp32f* dst, int dstStep, IppiSize roi) {
+    if (src == nullptr || dst == nullptr)
+        return ippStsNullPtrErr;
+    if (BadRoi(roi))
+        return ippStsSizeErr;
+    ForEachRow(roi, [&](int y) {
+        const In* s = Row(src, srcStep, y);
+        Ipp32f* d = Row(dst, dstStep, y);
+        for (int x = 0; x < roi.width; ++x)
+            d[x] = static_cast<Ipp32f>(s[x]);
+    });
+    return ippStsNoErr;
+}
+
+// Clamp first, then truncate: the clamped value always fits the integer type, and the
+// comparison form sends NaN to 0.
+template <typename Out, int kMax>
+IppStatus NarrowTowardZero(const Ipp32f* src, int srcStep, Out* dst, int dstStep, IppiSize roi,
+                           IppRoundMode mode) {
+    if (src == nullptr || dst == nullptr)
+        return ippStsNullPtrErr;
+    if (BadRoi(roi))
+        return ippStsSizeErr;
+    if (mode != ippRndZero)
+        return ippStsNotSupportedModeErr;
+    ForEachRow(roi, [&](int y) {
+        const Ipp32f* s = Row(src, srcStep, y);
+        Out* d = Row(dst, dstStep, y);
+        for (int x = 0; x < roi.width; ++x) {
+            float v = s[x] > 0.0f ? s[x] : 0.0f;
+            v = v < float(kMax) ? v : float(kMax);
+            d[x] = static_cast<Out>(static_cast<int>(v));
+        }
+    });
+    return ippStsNoErr;
+}
+
+}  // namespace
+
+IppStatus ippiConvert_8u32f_C1R(const Ipp8u* src, int srcStep, Ipp32f* dst, int dstStep,
+                                IppiSize roi) {
+    return Widen(src, srcStep, dst, dstStep, roi);
+}
+
+IppStatus ippiConvert_16u32f_C1R(const Ipp16u* src, int srcStep, Ipp32f* dst, int dstStep,
+                                 IppiSize roi) {
+    return Widen(src, srcStep, dst, dstStep, roi);
+}
+
+IppStatus ippiConvert_32f8u_C1R(const Ipp32f* src, int srcStep, Ipp8u* dst, int dstStep,
+                                IppiSize roi, IppRoundMode mode) {
+    return NarrowTowardZero<Ipp8u, 255>(src, srcStep, dst, dstStep, roi, mode);
+}
+
+IppStatus ippiConvert_32f16u_C1R(const Ipp32f* src, int srcStep, Ipp16u* dst, int dstStep,
+                                 IppiSize roi, IppRoundMode mode) {
+    return NarrowTowardZero<Ipp16u, 65535>(src, srcStep, dst, dstStep, roi, mode);
+}
