@@ -1,0 +1,374 @@
+#include "host/filter_host.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+
+#include "host/handles.h"
+#include "host/host_error.h"
+#include "host/result_codes.h"
+
+namespace host {
+namespace {
+
+// The host whose plug-in call is in progress: advanceState carries no context.
+FilterHost* gActiveHost = nullptr;
+
+class ActiveHostScope {
+  public:
+    explicit ActiveHostScope(FilterHost* host) : previous_(gActiveHost) { gActiveHost = host; }
+    ~ActiveHostScope() { gActiveHost = previous_; }
+    ActiveHostScope(const ActiveHostScope&) = delete;
+    ActiveHostScope& operator=(const ActiveHostScope&) = delete;
+
+  private:
+    FilterHost* previous_;
+};
+
+int16 Narrow16(int32 value) {
+    return int16(std::clamp<int32>(value, std::numeric_limits<int16>::min(),
+                                   std::numeric_limits<int16>::max()));
+}
+
+Rect Narrow(const VRect& r) {
+    return Rect{Narrow16(r.top), Narrow16(r.left), Narrow16(r.bottom), Narrow16(r.right)};
+}
+
+VRect Widen(const Rect& r) {
+    return VRect{r.top, r.left, r.bottom, r.right};
+}
+
+bool Fits16(const Document& document) {
+    return document.width() <= std::numeric_limits<int16>::max() &&
+           document.height() <= std::numeric_limits<int16>::max();
+}
+
+// Copies the leading samples of every pixel from one interleaved layout to another: as many
+// bytes a pixel as the narrower layout holds.
+void CopyPlanes(const std::uint8_t* source, std::size_t sourceRowBytes, std::size_t sourcePixel,
+                std::uint8_t* destination, std::size_t destinationRowBytes,
+                std::size_t destinationPixel, int width, int height) {
+    const std::size_t bytes = std::min(sourcePixel, destinationPixel);
+#pragma omp parallel for schedule(static) if (std::size_t(width) * height > 65536)
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = source + sourceRowBytes * std::size_t(y);
+        std::uint8_t* out = destination + destinationRowBytes * std::size_t(y);
+        for (int x = 0; x < width; ++x) {
+            std::memcpy(out + destinationPixel * std::size_t(x), in + sourcePixel * std::size_t(x),
+                        bytes);
+        }
+    }
+}
+
+}  // namespace
+
+bool FilterHost::Request::operator==(const Request& other) const {
+    return rect.top == other.rect.top && rect.left == other.rect.left &&
+           rect.bottom == other.rect.bottom && rect.right == other.rect.right && lo == other.lo &&
+           hi == other.hi;
+}
+
+FilterHost::FilterHost(PluginMainProc entry, HostOptions options)
+    : entry_(entry), options_(options) {}
+
+FilterHost::~FilterHost() {
+    DisposeDescriptor();
+    DisposeHandle(record_.parameters);
+    DisposeHandle(reinterpret_cast<Handle>(data_));
+}
+
+OSErr FilterHost::About() {
+    AboutRecord about{HostBasicSuite()};
+    ActiveHostScope scope(this);
+    SetSuiteOffer(options_.suites);
+    int16 result = 0;
+    entry_(filterSelectorAbout, reinterpret_cast<FilterRecord*>(&about), &data_, &result);
+    return result;
+}
+
+void FilterHost::Attach(Document& document, std::optional<VRect> area) {
+    const VRect whole{0, 0, document.height(), document.width()};
+    const VRect rect = area.value_or(whole);
+    if (rect.left < 0 || rect.top < 0 || rect.right > document.width() ||
+        rect.bottom > document.height() || rect.left >= rect.right || rect.top >= rect.bottom) {
+        throw HostError("the filter area " + std::to_string(rect.left) + "," +
+                        std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
+                        std::to_string(rect.bottom) + " is empty or outside the " +
+                        std::to_string(document.width()) + " x " +
+                        std::to_string(document.height()) + " image");
+    }
+    Detach();
+    document_ = &document;
+
+    bigDocument_ = BigDocumentRecord{};
+    bigDocument_.PluginUsing32BitCoordinates =
+        options_.use32BitCoordinates || !Fits16(document) ? 1 : 0;
+    bigDocument_.filterRect32 = rect;
+
+    descriptorParameters_.descriptorParametersVersion = kCurrentDescriptorParametersVersion;
+    descriptorParameters_.playInfo = options_.playDialog ? kPlayInfoShowDialog : 0;
+    descriptorParameters_.recordInfo = 0;
+    descriptorParameters_.readDescriptorProcs = HostReadDescriptorProcs();
+    descriptorParameters_.writeDescriptorProcs = HostWriteDescriptorProcs();
+
+    // The parameter block stays: the host keeps it between runs.
+    record_.planes = int16(document.planes());
+    record_.filterRect = Narrow(rect);
+    record_.inRect = Rect{};
+    record_.outRect = Rect{};
+    record_.inLoPlane = record_.inHiPlane = record_.outLoPlane = record_.outHiPlane = 0;
+    record_.inData = record_.outData = nullptr;
+    record_.inRowBytes = record_.outRowBytes = 0;
+    record_.depth = document.depth();
+    record_.advanceState = AdvanceStateProc;
+    record_.handleProcs = HostHandleProcs();
+    record_.descriptorParameters = options_.offerDescriptors ? &descriptorParameters_ : nullptr;
+    record_.documentInfo = &document;
+    record_.sSPBasic = HostBasicSuite();
+    record_.bigDocumentData = &bigDocument_;
+}
+
+void FilterHost::Detach() {
+    document_ = nullptr;
+    result_ = PixelBuffer();
+    input_ = Delivery();
+    output_ = Delivery();
+    deliveryError_ = 0;
+    record_.inData = record_.outData = nullptr;
+    record_.inRowBytes = record_.outRowBytes = 0;
+}
+
+OSErr FilterHost::Call(int16 selector) {
+    ActiveHostScope scope(this);
+    SetSuiteOffer(options_.suites);
+    SetDescriptorBehaviour(options_.descriptor);
+    int16 result = 0;
+    entry_(selector, &record_, &data_, &result);
+    // A plug-in that reported success although the host could not deliver its pixels did not
+    // filter anything.
+    if (result == 0 && deliveryError_ != 0) {
+        result = deliveryError_;
+    }
+    return result;
+}
+
+RunOutcome FilterHost::Run(Document& document, const Descriptor* settings,
+                           std::optional<VRect> area) {
+    Attach(document, area);
+    struct Cleanup {
+        FilterHost* host;
+        ~Cleanup() {
+            host->DisposeDescriptor();
+            host->Detach();
+        }
+    } cleanup{this};
+    SetDescriptor(settings);
+
+    RunOutcome outcome;
+    auto step = [&](int16 selector) {
+        outcome.lastSelector = selector;
+        outcome.result = Call(selector);
+        return outcome.result == 0;
+    };
+    if (!parametersAsked_) {
+        if (!step(filterSelectorParameters)) {
+            return outcome;
+        }
+        parametersAsked_ = true;
+    }
+    if (!step(filterSelectorPrepare) || !step(filterSelectorStart)) {
+        return outcome;
+    }
+    while (!ReadRequest(true).Empty() || !ReadRequest(false).Empty()) {
+        outcome.result = Advance();
+        if (outcome.result != 0 || !step(filterSelectorContinue)) {
+            return outcome;
+        }
+    }
+    CommitOutput();
+    if (!step(filterSelectorFinish)) {
+        return outcome;
+    }
+    outcome.written = ReadDescriptorHandle(descriptorParameters_.descriptor);
+    if (result_.data() != nullptr) {
+        document.ExchangePixels(std::move(result_));
+    }
+    return outcome;
+}
+
+OSErr FilterHost::AdvanceStateProc() {
+    return gActiveHost != nullptr ? gActiveHost->Advance() : OSErr(kRequestOutsideErr);
+}
+
+OSErr FilterHost::Advance() {
+    if (document_ == nullptr) {
+        return kRequestOutsideErr;
+    }
+    try {
+        CommitOutput();
+        const Request in = ReadRequest(true);
+        const Request out = ReadRequest(false);
+        if (!Valid(in) || !Valid(out)) {
+            record_.inData = record_.outData = nullptr;
+            record_.inRowBytes = record_.outRowBytes = 0;
+            input_.request = output_.request = Request{};
+            deliveryError_ = kRequestOutsideErr;
+            return kRequestOutsideErr;
+        }
+        DeliverInput(in);
+        DeliverOutput(out);
+        return 0;
+    } catch (const std::bad_alloc&) {
+        record_.inData = record_.outData = nullptr;
+        record_.inRowBytes = record_.outRowBytes = 0;
+        input_.request = output_.request = Request{};
+        deliveryError_ = kOutOfMemoryErr;
+        return kOutOfMemoryErr;
+    }
+}
+
+FilterHost::Request FilterHost::ReadRequest(bool input) const {
+    Request request;
+    if (bigDocument_.PluginUsing32BitCoordinates != 0) {
+        request.rect = input ? bigDocument_.inRect32 : bigDocument_.outRect32;
+    } else {
+        request.rect = Widen(input ? record_.inRect : record_.outRect);
+    }
+    request.lo = input ? record_.inLoPlane : record_.outLoPlane;
+    request.hi = input ? record_.inHiPlane : record_.outHiPlane;
+    return request;
+}
+
+bool FilterHost::Valid(const Request& request) const {
+    if (request.Empty()) {
+        return true;
+    }
+    const VRect& r = request.rect;
+    return r.left >= 0 && r.top >= 0 && r.right <= document_->width() &&
+           r.bottom <= document_->height() && request.lo >= 0 && request.lo <= request.hi &&
+           request.hi < document_->planes();
+}
+
+// The run's result starts as a copy of the document and takes every output the plug-in hands
+// back; it replaces the document's pixels only when the run succeeds.
+std::uint8_t* FilterHost::Result() {
+    if (result_.data() == nullptr) {
+        PixelBuffer copy(document_->byteCount());
+        CopyInParallel(copy.data(), document_->data(), document_->byteCount());
+        result_ = std::move(copy);
+    }
+    return result_.data();
+}
+
+void FilterHost::DeliverInput(const Request& request) {
+    const Document& document = *document_;
+    if (request.Empty()) {
+        input_ = Delivery();
+        record_.inData = nullptr;
+        record_.inRowBytes = 0;
+        return;
+    }
+    const VRect& r = request.rect;
+    const std::size_t sample = document.bytesPerSample();
+    // The plug-in reads its input in place when it asks for every plane; the input must not be
+    // written, like any editor's.
+    const std::uint8_t* origin = document.row(r.top) + document.pixelBytes() * std::size_t(r.left) +
+                                 sample * std::size_t(request.lo);
+    if (request.lo == 0 && request.hi == document.planes() - 1) {
+        input_ = Delivery();
+        input_.request = request;
+        record_.inData = const_cast<std::uint8_t*>(origin);
+        record_.inRowBytes = int32(document.rowBytes());
+        return;
+    }
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    const std::size_t pixel = sample * std::size_t(request.hi - request.lo + 1);
+    const std::size_t rowBytes = pixel * std::size_t(width);
+    if (!(input_.packed && input_.request == request)) {
+        if (input_.scratch.size() != rowBytes * std::size_t(height)) {
+            input_.scratch = PixelBuffer(rowBytes * std::size_t(height));
+        }
+        CopyPlanes(origin, document.rowBytes(), document.pixelBytes(), input_.scratch.data(),
+                   rowBytes, pixel, width, height);
+        input_.packed = true;
+        input_.request = request;
+    }
+    record_.inData = input_.scratch.data();
+    record_.inRowBytes = int32(rowBytes);
+}
+
+void FilterHost::DeliverOutput(const Request& request) {
+    const Document& document = *document_;
+    if (request.Empty()) {
+        output_ = Delivery();
+        record_.outData = nullptr;
+        record_.outRowBytes = 0;
+        return;
+    }
+    const VRect& r = request.rect;
+    const std::size_t sample = document.bytesPerSample();
+    std::uint8_t* origin = Result() + document.rowBytes() * std::size_t(r.top) +
+                           document.pixelBytes() * std::size_t(r.left) +
+                           sample * std::size_t(request.lo);
+    if (request.lo == 0 && request.hi == document.planes() - 1) {
+        output_ = Delivery();
+        output_.request = request;
+        record_.outData = origin;
+        record_.outRowBytes = int32(document.rowBytes());
+        return;
+    }
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    const std::size_t pixel = sample * std::size_t(request.hi - request.lo + 1);
+    const std::size_t rowBytes = pixel * std::size_t(width);
+    // After a commit the packed copy already equals the result for an unchanged request.
+    if (!(output_.packed && output_.request == request)) {
+        if (output_.scratch.size() != rowBytes * std::size_t(height)) {
+            output_.scratch = PixelBuffer(rowBytes * std::size_t(height));
+        }
+        CopyPlanes(origin, document.rowBytes(), document.pixelBytes(), output_.scratch.data(),
+                   rowBytes, pixel, width, height);
+        output_.packed = true;
+        output_.request = request;
+    }
+    record_.outData = output_.scratch.data();
+    record_.outRowBytes = int32(rowBytes);
+}
+
+void FilterHost::CommitOutput() {
+    if (!output_.packed || output_.request.Empty()) {
+        return;
+    }
+    const Document& document = *document_;
+    const Request& request = output_.request;
+    const VRect& r = request.rect;
+    const std::size_t sample = document.bytesPerSample();
+    std::uint8_t* origin = Result() + document.rowBytes() * std::size_t(r.top) +
+                           document.pixelBytes() * std::size_t(r.left) +
+                           sample * std::size_t(request.lo);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    const std::size_t pixel = sample * std::size_t(request.hi - request.lo + 1);
+    CopyPlanes(output_.scratch.data(), pixel * std::size_t(width), pixel, origin,
+               document.rowBytes(), document.pixelBytes(), width, height);
+}
+
+void FilterHost::SetDescriptor(const Descriptor* settings) {
+    DisposeDescriptor();
+    if (settings != nullptr) {
+        descriptorParameters_.descriptor = MakeDescriptorHandle(*settings);
+        if (descriptorParameters_.descriptor == nullptr) {
+            throw std::bad_alloc();
+        }
+    }
+}
+
+void FilterHost::DisposeDescriptor() {
+    DisposeHandle(descriptorParameters_.descriptor);
+    descriptorParameters_.descriptor = nullptr;
+}
+
+}  // namespace host

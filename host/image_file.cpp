@@ -1,0 +1,95 @@
+#include "host/image_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "host/host_error.h"
+#include "host/png_file.h"
+#include "host/tiff_file.h"
+
+namespace host {
+namespace {
+
+std::string LowerCaseExtension(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return "";
+    }
+    std::string extension = path.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return extension;
+}
+
+enum class Signature { Tiff, Png, Unknown };
+
+Signature ReadSignature(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        throw HostError("cannot open '" + path + "': " + std::strerror(errno));
+    }
+    unsigned char bytes[8] = {};
+    const std::size_t count = std::fread(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (count == 8 && std::memcmp(bytes, kPng, 8) == 0) {
+        return Signature::Png;
+    }
+    // Classic TIFF (42) and BigTIFF (43), either byte order.
+    const bool little =
+        bytes[0] == 'I' && bytes[1] == 'I' && bytes[3] == 0 && (bytes[2] == 42 || bytes[2] == 43);
+    const bool big =
+        bytes[0] == 'M' && bytes[1] == 'M' && bytes[2] == 0 && (bytes[3] == 42 || bytes[3] == 43);
+    if (count >= 4 && (little || big)) {
+        return Signature::Tiff;
+    }
+    return Signature::Unknown;
+}
+
+}  // namespace
+
+FileFormat FormatFromFileName(const std::string& path) {
+    const std::string extension = LowerCaseExtension(path);
+    if (extension == ".tif" || extension == ".tiff") {
+        return FileFormat::Tiff;
+    }
+    if (extension == ".png") {
+        return FileFormat::Png;
+    }
+    throw HostError("'" + path +
+                    "': unsupported output format; the name must end in .tif, .tiff or .png");
+}
+
+void CheckCanHold(FileFormat format, int depth, const std::string& path) {
+    if (format == FileFormat::Png && depth == 32) {
+        throw HostError("'" + path +
+                        "': PNG cannot hold 32-bit float samples; write a .tif file instead");
+    }
+}
+
+Document ReadImageFile(const std::string& path) {
+    switch (ReadSignature(path)) {
+        case Signature::Tiff:
+            return ReadTiff(path);
+        case Signature::Png:
+            return ReadPng(path);
+        case Signature::Unknown:
+            break;
+    }
+    throw HostError("'" + path + "': unsupported file format; TIFF and PNG files are supported");
+}
+
+void WriteImageFile(const std::string& path, FileFormat format, const Document& document) {
+    CheckCanHold(format, document.depth(), path);
+    if (format == FileFormat::Tiff) {
+        WriteTiff(path, document);
+    } else {
+        WritePng(path, document);
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,25 @@
+// Image files of the command-line host: the format of an input is found from its content, the
+// format of an output from its file name.
+#pragma once
+
+#include <string>
+
+#include "host/document.h"
+
+namespace host {
+
+enum class FileFormat { Tiff, Png };
+
+// From the extension (.tif, .tiff or .png, any case); throws HostError for any other.
+FileFormat FormatFromFileName(const std::string& path);
+
+// Throws HostError when `format` cannot hold samples of `depth` bits.
+void CheckCanHold(FileFormat format, int depth, const std::string& path);
+
+// Throws HostError naming the file: it cannot be opened, is neither TIFF nor PNG, or holds a
+// layout the host does not support.
+Document ReadImageFile(const std::string& path);
+
+void WriteImageFile(const std::string& path, FileFormat format, const Document& document);
+
+}  // namespace host

@@ -1,0 +1,91 @@
+#include "host/pixel_buffer.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace host {
+namespace {
+
+constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
+constexpr std::size_t kSmallAlignment = 64;
+// Below this a block is copied or cleared on one thread: starting the team costs more.
+constexpr std::size_t kParallelThreshold = std::size_t{4} << 20;
+
+std::size_t RoundUp(std::size_t value, std::size_t multiple) {
+    return (value + multiple - 1) / multiple * multiple;
+}
+
+}  // namespace
+
+PixelBuffer::PixelBuffer(std::size_t bytes) {
+    if (bytes == 0) {
+        return;
+    }
+    void* block = nullptr;
+    if (bytes >= kHugePageSize) {
+        const std::size_t rounded = RoundUp(bytes, kHugePageSize);
+        block = std::aligned_alloc(kHugePageSize, rounded);
+        if (block != nullptr) {
+            madvise(block, rounded, MADV_HUGEPAGE);
+        }
+    } else {
+        block = std::aligned_alloc(kSmallAlignment, RoundUp(bytes, kSmallAlignment));
+    }
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    data_ = static_cast<std::uint8_t*>(block);
+    size_ = bytes;
+}
+
+PixelBuffer::~PixelBuffer() {
+    std::free(data_);
+}
+
+PixelBuffer::PixelBuffer(PixelBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {
+    if (this != &other) {
+        std::free(data_);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+void ZeroInParallel(void* destination, std::size_t bytes) {
+    auto* out = static_cast<std::uint8_t*>(destination);
+    if (bytes < kParallelThreshold) {
+        std::memset(out, 0, bytes);
+        return;
+    }
+    const long chunks = long((bytes + kHugePageSize - 1) / kHugePageSize);
+#pragma omp parallel for schedule(static)
+    for (long c = 0; c < chunks; ++c) {
+        const std::size_t begin = std::size_t(c) * kHugePageSize;
+        std::memset(out + begin, 0, std::min(kHugePageSize, bytes - begin));
+    }
+}
+
+void CopyInParallel(void* destination, const void* source, std::size_t bytes) {
+    auto* out = static_cast<std::uint8_t*>(destination);
+    const auto* in = static_cast<const std::uint8_t*>(source);
+    if (bytes < kParallelThreshold) {
+        std::memcpy(out, in, bytes);
+        return;
+    }
+    const long chunks = long((bytes + kHugePageSize - 1) / kHugePageSize);
+#pragma omp parallel for schedule(static)
+    for (long c = 0; c < chunks; ++c) {
+        const std::size_t begin = std::size_t(c) * kHugePageSize;
+        std::memcpy(out + begin, in + begin, std::min(kHugePageSize, bytes - begin));
+    }
+}
+
+}  // namespace host

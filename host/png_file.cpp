@@ -1,0 +1,236 @@
+// libpng reports errors by longjmp. Every setjmp here sits in a function whose frame holds only
+// trivially destructible values, and the C++ objects (document, row pointers, scratch rows) are
+// made before it, so a jump never skips a destructor.
+#include "host/png_file.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "host/host_error.h"
+#include "host/sample_mapping.h"
+
+namespace host {
+namespace {
+
+struct PngError {
+    std::jmp_buf jump;
+    char message[256];
+};
+
+void OnError(png_structp png, png_const_charp message) {
+    auto* error = static_cast<PngError*>(png_get_error_ptr(png));
+    std::snprintf(error->message, sizeof error->message, "%s", message);
+    std::longjmp(error->jump, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+[[noreturn]] void Fail(const std::string& path, const std::string& what) {
+    throw HostError("'" + path + "': " + what);
+}
+
+class File {
+  public:
+    File(const std::string& path, const char* mode) : file_(std::fopen(path.c_str(), mode)) {}
+    ~File() {
+        if (file_ != nullptr) {
+            std::fclose(file_);
+        }
+    }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    std::FILE* get() const { return file_; }
+    // Closes now and says whether everything reached the file.
+    bool Close() {
+        const bool ok = std::ferror(file_) == 0;
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        return ok && closed;
+    }
+
+  private:
+    std::FILE* file_;
+};
+
+struct Reader {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    PngError error{};
+    Reader() {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, OnError, OnWarning);
+        if (png != nullptr) {
+            info = png_create_info_struct(png);
+        }
+    }
+    ~Reader() { png_destroy_read_struct(&png, &info, nullptr); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+};
+
+struct Header {
+    png_uint_32 width;
+    png_uint_32 height;
+    int bitDepth;
+    int colourType;
+};
+
+bool ReadHeader(Reader& reader, std::FILE* file, Header* header) {
+    if (setjmp(reader.error.jump)) {
+        return false;
+    }
+    png_init_io(reader.png, file);
+    png_read_info(reader.png, reader.info);
+    int interlace = 0;
+    png_get_IHDR(reader.png, reader.info, &header->width, &header->height, &header->bitDepth,
+                 &header->colourType, &interlace, nullptr, nullptr);
+    if (header->bitDepth == 16) {
+        png_set_swap(reader.png);  // PNG stores 16-bit samples big-endian
+    }
+    png_set_interlace_handling(reader.png);
+    png_read_update_info(reader.png, reader.info);
+    return true;
+}
+
+bool ReadRows(Reader& reader, png_bytep* rows) {
+    if (setjmp(reader.error.jump)) {
+        return false;
+    }
+    png_read_image(reader.png, rows);
+    png_read_end(reader.png, nullptr);
+    return true;
+}
+
+int PlanesOf(int colourType) {
+    switch (colourType) {
+        case PNG_COLOR_TYPE_GRAY:
+            return 1;
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            return 2;
+        case PNG_COLOR_TYPE_RGB:
+            return 3;
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+Document ReadPng(const std::string& path) {
+    File file(path, "rb");
+    if (file.get() == nullptr) {
+        Fail(path, std::strerror(errno));
+    }
+    Reader reader;
+    if (reader.info == nullptr) {
+        Fail(path, "out of memory");
+    }
+    Header header{};
+    if (!ReadHeader(reader, file.get(), &header)) {
+        Fail(path, reader.error.message);
+    }
+    const int planes = PlanesOf(header.colourType);
+    if (planes == 0) {
+        Fail(path, "palette PNG files are not supported; grey, grey+alpha, RGB and RGBA are");
+    }
+    if (header.bitDepth != 8 && header.bitDepth != 16) {
+        Fail(path, std::to_string(header.bitDepth) +
+                       "-bit PNG samples are not supported; 8 and 16-bit are");
+    }
+    if (header.width > PNG_UINT_31_MAX || header.height > PNG_UINT_31_MAX) {
+        Fail(path, "unsupported PNG image size");
+    }
+    Document document(int(header.width), int(header.height), planes, header.bitDepth);
+    std::vector<png_bytep> rows(header.height);
+    for (int y = 0; y < document.height(); ++y) {
+        rows[y] = document.row(y);
+    }
+    if (!ReadRows(reader, rows.data())) {
+        Fail(path, reader.error.message);
+    }
+    if (document.depth() == 16) {
+        FileToHost16(reinterpret_cast<std::uint16_t*>(document.data()),
+                     document.byteCount() / sizeof(std::uint16_t));
+    }
+    return document;
+}
+
+namespace {
+
+struct Writer {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    PngError error{};
+    Writer() {
+        png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnError, OnWarning);
+        if (png != nullptr) {
+            info = png_create_info_struct(png);
+        }
+    }
+    ~Writer() { png_destroy_write_struct(&png, &info); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+};
+
+int ColourTypeOf(int planes) {
+    static const int kTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
+                                 PNG_COLOR_TYPE_RGB_ALPHA};
+    return kTypes[planes - 1];
+}
+
+// `scratch` holds one row of file samples for 16-bit documents.
+bool WriteRows(Writer& writer, std::FILE* file, const Document& document, std::uint16_t* scratch) {
+    if (setjmp(writer.error.jump)) {
+        return false;
+    }
+    png_init_io(writer.png, file);
+    png_set_IHDR(writer.png, writer.info, png_uint_32(document.width()),
+                 png_uint_32(document.height()), document.depth(), ColourTypeOf(document.planes()),
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(writer.png, writer.info);
+    if (document.depth() == 16) {
+        png_set_swap(writer.png);
+    }
+    const std::size_t samples = document.packedRowBytes() / document.bytesPerSample();
+    for (int y = 0; y < document.height(); ++y) {
+        const std::uint8_t* row = document.row(y);
+        if (document.depth() == 16) {
+            HostToFile16(reinterpret_cast<const std::uint16_t*>(row), scratch, samples);
+            row = reinterpret_cast<const std::uint8_t*>(scratch);
+        }
+        png_write_row(writer.png, row);
+    }
+    png_write_end(writer.png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+void WritePng(const std::string& path, const Document& document) {
+    if (document.depth() != 8 && document.depth() != 16) {
+        Fail(path, "PNG files hold 8 or 16-bit samples only; write 32-bit images as TIFF");
+    }
+    File file(path, "wb");
+    if (file.get() == nullptr) {
+        Fail(path, std::strerror(errno));
+    }
+    Writer writer;
+    if (writer.info == nullptr) {
+        Fail(path, "out of memory");
+    }
+    std::vector<std::uint16_t> scratch(document.depth() == 16 ? document.packedRowBytes() / 2 : 0);
+    if (!WriteRows(writer, file.get(), document, scratch.data())) {
+        Fail(path, writer.error.message);
+    }
+    if (!file.Close()) {
+        Fail(path, "cannot write the file");
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,21 @@
+// Mapping between 16-bit file samples (0..65535) and the host's 16-bit range (0..32768).
+//
+// Both directions round to nearest, so every host value survives a save and load unchanged, and a
+// file value comes back within one step of the coarser host range.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace host {
+
+constexpr std::uint16_t kHost16Max = 32768;
+
+std::uint16_t FileToHost16(std::uint16_t fileValue);
+// Values above the host's range (which no filter should write) saturate at 65535.
+std::uint16_t HostToFile16(std::uint16_t hostValue);
+
+void FileToHost16(std::uint16_t* samples, std::size_t count);
+void HostToFile16(const std::uint16_t* hostSamples, std::uint16_t* fileSamples, std::size_t count);
+
+}  // namespace host
