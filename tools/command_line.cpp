@@ -1,0 +1,274 @@
+#include "tools/command_line.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+#include "platform/filter_api/script_keys.h"
+
+namespace talvik {
+namespace {
+
+enum class Kind { Channel, Radius, Number };
+
+struct SettingOption {
+    const char* name;
+    DescriptorKeyID key;
+    Kind kind;
+    const char* argument;
+    const char* help;
+};
+
+// In the filter's key order, which is also the order of the help and of --print-settings.
+const SettingOption kSettings[] = {
+    {"channel", kKeyChannel, Kind::Channel, "N",
+     "what to sharpen: 1 the luminance, 0 or 2 each colour channel on its own (default 1)"},
+    {"dark-amount", kKeyDarkAmount, Kind::Number, "P",
+     "strength of the dark halos, percent (default 100)"},
+    {"dark-radius", kKeyDarkRadius, Kind::Radius, "PX",
+     "blur radius (Gaussian sigma) of the dark halos, pixels, above 0 (default 5)"},
+    {"dark-threshold", kKeyDarkThreshold, Kind::Number, "L",
+     "smallest edge contrast that gets dark halos, levels of 0-255 (default 0)"},
+    {"light-amount", kKeyLightAmount, Kind::Number, "P",
+     "strength of the light halos, percent (default 100)"},
+    {"light-radius", kKeyLightRadius, Kind::Radius, "PX",
+     "blur radius (Gaussian sigma) of the light halos, pixels, above 0 (default 5)"},
+    {"light-threshold", kKeyLightThreshold, Kind::Number, "L",
+     "smallest edge contrast that gets light halos, levels of 0-255 (default 0)"},
+    {"shadows", kKeyShadows, Kind::Number, "P",
+     "how much the shadows are spared from sharpening, percent (default 0)"},
+    {"midtones", kKeyMidtones, Kind::Number, "P",
+     "how much the midtones are spared from sharpening, percent (default 0)"},
+    {"highlights", kKeyHighlights, Kind::Number, "P",
+     "how much the highlights are spared from sharpening, percent (default 0)"},
+    {"opacity", kKeyOpacity, Kind::Number, "P",
+     "share of the sharpened result in the output, percent (default 100)"},
+};
+
+const SettingOption* FindSetting(const std::string& name) {
+    for (const SettingOption& option : kSettings) {
+        if (name == option.name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+[[noreturn]] void Bad(const std::string& option, const std::string& value,
+                      const std::string& expected) {
+    throw UsageError("bad value '" + value + "' for --" + option + ": expected " + expected);
+}
+
+bool ParseDouble(const std::string& text, double* value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    *value = std::strtod(text.c_str(), &end);
+    return *end == '\0' && std::isfinite(*value);
+}
+
+bool ParseInt(const std::string& text, long* value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    *value = std::strtol(text.c_str(), &end, 10);
+    return *end == '\0' && errno == 0;
+}
+
+void AddSetting(const SettingOption& option, const std::string& value,
+                std::map<DescriptorKeyID, host::DescriptorEntry>* given) {
+    host::DescriptorEntry entry{option.key, kTypeFloat, 0, 0.0};
+    switch (option.kind) {
+        case Kind::Channel: {
+            long channel = 0;
+            if (!ParseInt(value, &channel) || channel < 0 || channel > 2) {
+                Bad(option.name, value, "0, 1 or 2");
+            }
+            entry.type = kTypeInteger;
+            entry.integer = int32(channel);
+            break;
+        }
+        case Kind::Radius:
+            if (!ParseDouble(value, &entry.real) || !(entry.real > 0.0)) {
+                Bad(option.name, value, "a number of pixels above 0");
+            }
+            break;
+        case Kind::Number:
+            if (!ParseDouble(value, &entry.real)) {
+                Bad(option.name, value, "a number");
+            }
+            break;
+    }
+    (*given)[option.key] = entry;
+}
+
+VRect ParseArea(const std::string& value) {
+    long v[4] = {};
+    std::size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t comma = value.find(',', start);
+        const bool last = i == 3;
+        if (last != (comma == std::string::npos) ||
+            !ParseInt(value.substr(start, last ? std::string::npos : comma - start), &v[i]) ||
+            v[i] < 0 || v[i] > INT32_MAX) {
+            Bad("rect", value, "LEFT,TOP,RIGHT,BOTTOM as four whole numbers of 0 or more");
+        }
+        start = comma + 1;
+    }
+    if (v[0] >= v[2] || v[1] >= v[3]) {
+        Bad("rect", value, "LEFT below RIGHT and TOP below BOTTOM");
+    }
+    return VRect{int32(v[1]), int32(v[0]), int32(v[3]), int32(v[2])};
+}
+
+// The option in a column of its own, its help wrapped beside it.
+std::string WrapHelp(std::string head, const std::string& help) {
+    constexpr std::size_t kColumn = 24;
+    constexpr std::size_t kWidth = 92;
+    head.resize(std::max(head.size() + 1, kColumn), ' ');
+    std::string text = head;
+    std::size_t lineLength = head.size();
+    std::size_t start = 0;
+    while (start < help.size()) {
+        std::size_t end = help.find(' ', start);
+        // "(default N)" stays on one line.
+        if (end != std::string::npos && help.compare(start, 8, "(default") == 0) {
+            end = help.find(' ', end + 1);
+        }
+        if (end == std::string::npos) {
+            end = help.size();
+        }
+        const std::string word = help.substr(start, end - start);
+        if (lineLength + word.size() > kWidth && lineLength > kColumn) {
+            text += "\n" + std::string(kColumn, ' ');
+            lineLength = kColumn;
+        } else if (lineLength > kColumn) {
+            text += ' ';
+            ++lineLength;
+        }
+        text += word;
+        lineLength += word.size();
+        start = end + 1;
+    }
+    return text + "\n";
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine line;
+    std::vector<std::string> files;
+    std::map<DescriptorKeyID, host::DescriptorEntry> given;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "-h" || argument == "--help") {
+            line.help = true;
+            return line;
+        }
+        if (argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
+            files.push_back(argument);
+            continue;
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string name =
+            argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+        if (name == "print-settings" && equals == std::string::npos) {
+            line.printSettings = true;
+            continue;
+        }
+        const SettingOption* setting = FindSetting(name);
+        if (setting == nullptr && name != "rect") {
+            throw UsageError("unknown option '" + argument + "'");
+        }
+        std::string value;
+        if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            throw UsageError("option --" + name + " needs a value");
+        }
+        if (setting != nullptr) {
+            AddSetting(*setting, value, &given);
+        } else {
+            line.area = ParseArea(value);
+        }
+    }
+    if (files.size() != 2) {
+        throw UsageError("expected INPUT and OUTPUT file names, got " +
+                         std::to_string(files.size()));
+    }
+    line.input = files[0];
+    line.output = files[1];
+    for (const SettingOption& option : kSettings) {
+        const auto it = given.find(option.key);
+        if (it == given.end()) {
+            continue;
+        }
+        if (it->second.type == kTypeInteger) {
+            line.settings.PutInteger(option.key, it->second.integer);
+        } else {
+            line.settings.PutFloat(option.key, it->second.real);
+        }
+    }
+    return line;
+}
+
+std::string HelpText() {
+    std::string text =
+        "usage: talvik INPUT OUTPUT [options]\n"
+        "\n"
+        "Sharpens INPUT with the two-sided unsharp mask and writes OUTPUT. Dark and light halos\n"
+        "each have their own amount, radius and threshold. INPUT is a TIFF (8, 16-bit or 32-bit\n"
+        "float) or PNG (8 or 16-bit) file: grey, grey+alpha, RGB or RGBA. OUTPUT is written at\n"
+        "the same depth, as TIFF or PNG by its extension (.tif, .tiff, .png); an existing OUTPUT\n"
+        "is replaced only when the whole run succeeds. Alpha is never changed.\n"
+        "\n"
+        "Settings (those not given keep the filter's defaults):\n";
+    for (const SettingOption& option : kSettings) {
+        text += WrapHelp(std::string("  --") + option.name + " " + option.argument, option.help);
+    }
+    text +=
+        "\n"
+        "Other options:\n"
+        "  --rect LEFT,TOP,RIGHT,BOTTOM\n"
+        "                        area to sharpen, in pixels from the top left corner; RIGHT and\n"
+        "                        BOTTOM are exclusive (default: the whole image)\n"
+        "  --print-settings      print the settings the filter used, one per line, after the run\n"
+        "  -h, --help            show this help\n"
+        "\n"
+        "Options also take the form --name=value.\n";
+    return text;
+}
+
+std::string FormatSettings(const host::Descriptor& settings) {
+    std::string text;
+    for (const host::DescriptorEntry& entry : settings.entries()) {
+        std::string name;
+        for (const SettingOption& option : kSettings) {
+            if (option.key == entry.key) {
+                name = option.name;
+            }
+        }
+        if (name.empty()) {
+            for (int shift = 24; shift >= 0; shift -= 8) {
+                name += char((entry.key >> shift) & 0xFF);
+            }
+        }
+        char value[64];
+        const auto written = entry.type == kTypeInteger
+                                 ? std::to_chars(value, value + sizeof value, entry.integer)
+                                 : std::to_chars(value, value + sizeof value, entry.real);
+        text += name + " " + std::string(value, written.ptr) + "\n";
+    }
+    return text;
+}
+
+}  // namespace talvik

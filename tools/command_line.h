@@ -1,0 +1,38 @@
+// The command line of `talvik`: what a user asks for, checked before any file is touched.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/descriptor.h"
+#include "host/host_error.h"
+
+namespace talvik {
+
+// A command line that cannot be followed: an unknown option, a missing or bad value.
+class UsageError : public host::HostError {
+  public:
+    using host::HostError::HostError;
+};
+
+struct CommandLine {
+    bool help = false;
+    std::string input;
+    std::string output;
+    // Only the settings given, each once (the last one given wins), in the filter's key order.
+    host::Descriptor settings;
+    // LEFT,TOP,RIGHT,BOTTOM of --rect; right and bottom are exclusive.
+    std::optional<VRect> area;
+    bool printSettings = false;
+};
+
+// `arguments` excludes the program name. Throws UsageError.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+std::string HelpText();
+
+// One "name value" line per setting of `settings`, named as the options are.
+std::string FormatSettings(const host::Descriptor& settings);
+
+}  // namespace talvik
