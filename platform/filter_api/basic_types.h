@@ -47,6 +47,8 @@ enum ResultCode : int16 {
     kOutOfMemoryErr = -108,
     // A scripting descriptor lacks a key the reader asked for; readers ignore it.
     kDescriptorKeyMissingErr = -1715,
+    // The document's mode is one the filter does not handle (a depth other than 8, 16 or 32).
+    kUnsupportedModeErr = -30101,
     // The host does not offer a suite the plug-in needs.
     kSuiteMissingErr = -30900,
 };
