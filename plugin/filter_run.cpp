@@ -1,0 +1,130 @@
+#include "plugin/filter_run.h"
+
+#include <algorithm>
+
+#include "image/zu_image.h"
+#include "platform/ipp/ipp.h"
+#include "plugin/parameter_block.h"
+#include "plugin/row_blocks.h"
+#include "plugin/script_params.h"
+#include "plugin/selector_handlers.h"
+#include "sharpen/talvik_wrapper.h"
+
+namespace {
+
+// The first three planes are filtered; further planes (alpha) are never requested.
+constexpr int16 kMaxFilteredPlanes = 3;
+
+bool DepthKindOf(int32 depth, int32* kind) {
+    switch (depth) {
+        case 8:
+            *kind = kDepth8;
+            return true;
+        case 16:
+            *kind = kDepth16;
+            return true;
+        case 32:
+            *kind = kDepth32;
+            return true;
+        default:
+            return false;
+    }
+}
+
+TalvikParams SettingsOf(const ParameterBlock& block) {
+    return TalvikParams{
+        block.channel,
+        static_cast<float>(block.darkAmount),
+        static_cast<float>(block.darkRadius),
+        static_cast<float>(block.darkThreshold),
+        static_cast<float>(block.lightAmount),
+        static_cast<float>(block.lightRadius),
+        static_cast<float>(block.lightThreshold),
+        static_cast<float>(block.shadows),
+        static_cast<float>(block.midtones),
+        static_cast<float>(block.highlights),
+        static_cast<float>(block.opacity),
+    };
+}
+
+void RequestPixels(FilterRecord* record, const VRect& rect) {
+    SetInRect(rect);
+    SetOutRect(rect);
+    const int16 planes = std::min(record->planes, kMaxFilteredPlanes);
+    record->inLoPlane = 0;
+    record->outLoPlane = 0;
+    record->inHiPlane = static_cast<int16>(planes - 1);
+    record->outHiPlane = static_cast<int16>(planes - 1);
+}
+
+PS_Database DatabaseOf(const FilterRecord* record, const VRect& rect, int32 depthKind) {
+    return PS_Database{
+        record->inData,
+        record->outData,
+        std::min<int32>(record->planes, kMaxFilteredPlanes),
+        record->inRowBytes,
+        record->outRowBytes,
+        rect.right - rect.left,
+        rect.bottom - rect.top,
+        depthKind,
+    };
+}
+
+}  // namespace
+
+void DoStart(Globals* globals) {
+    FilterRecord* record = gFilterRecord;
+    if (!ValidateParameters(globals)) {
+        return;
+    }
+    ReadScriptParams(globals);
+    globals->documentInfo = record->documentInfo;
+    ReleaseProxyMemory(globals);
+    if (ResultOf(globals) != kNoErr) {
+        return;
+    }
+    // Without a depth the conversions know, no pixel may be requested or touched.
+    int32 depthKind = 0;
+    if (!DepthKindOf(record->depth, &depthKind)) {
+        SetResult(globals, kUnsupportedModeErr);
+        return;
+    }
+    try {
+        const VRect rect = GetFilterRect();
+        RequestPixels(record, rect);
+        // A host that could not deliver the pixels leaves no buffers to read or write.
+        const OSErr delivered = record->advanceState();
+        if (delivered != kNoErr) {
+            SetResult(globals, delivered);
+            return;
+        }
+        PS_Database database = DatabaseOf(record, rect, depthKind);
+        TalvikParams params = SettingsOf(*ParameterBlockOf(record));
+        Talvik(database, params);
+    } catch (NO_MEMORY_ERROR&) {
+        SetResult(globals, kOutOfMemoryErr);
+        throw;
+    }
+}
+
+void Talvik(PS_Database& database, TalvikParams& params) {
+    ippInit();
+    ZuImage image(database.width, database.height, std::min(database.planeCount, 3));
+    Pre(image, false, database);
+    TalvikWrapperParams wrapper{
+        &image,
+        params.channel,
+        params.darkAmount,
+        params.darkRadius,
+        params.darkThreshold,
+        params.lightAmount,
+        params.lightRadius,
+        params.lightThreshold,
+        params.shadows,
+        params.midtones,
+        params.highlights,
+        params.opacity,
+    };
+    TalvikWrapper(wrapper);
+    Post(image, image, 0.0f, false, database, false);
+}

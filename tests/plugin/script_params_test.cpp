@@ -1,0 +1,185 @@
+// Settings in and out of the host's scripting descriptor.
+#include <gtest/gtest.h>
+
+#include "plugin/parameter_block.h"
+#include "tests/plugin/fake_host.h"
+
+namespace {
+
+using fake_host::DescriptorEntry;
+using fake_host::FakeHost;
+using fake_host::FloatEntry;
+using fake_host::IntegerEntry;
+
+// A block whose every field differs from the defaults, so that a field the reader wrongly
+// touches shows.
+void SetDistinctValues(ParameterBlock* block) {
+    block->channel = 0;
+    for (int i = 0; i < 10; ++i)
+        block->*kFloatSettings[i].field = 10.0 + i;
+}
+
+fake_host::Document SmallDocument() {
+    fake_host::Document doc;
+    doc.width = 5;
+    doc.height = 4;
+    doc.planes = 3;
+    doc.depth = 8;
+    doc.pixels.assign(5 * 4 * 3, 100);
+    return doc;
+}
+
+struct ReadCase {
+    const char* name;
+    std::vector<DescriptorEntry> descriptor;
+    // Expected channel and float fields after reading (from the distinct values).
+    int32 channel;
+    double floats[10];
+};
+
+const ReadCase kReadCases[] = {
+    {"only opacity", {FloatEntry(kKeyOpacity, 50.0)}, 0, {10, 11, 12, 13, 14, 15, 16, 17, 18, 50}},
+    {"unknown key skipped",
+     {FloatEntry(MakeKey("XXXX"), 1.0), IntegerEntry(kKeyChannel, 2),
+      FloatEntry(MakeKey("dram"), 3.0)},
+     2,
+     {10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+    {"any order, later value stays",
+     {FloatEntry(kKeyShadows, 30.0), FloatEntry(kKeyDarkRadius, 1.5),
+      FloatEntry(kKeyShadows, 40.0)},
+     0,
+     {10, 1.5, 12, 13, 14, 15, 40, 17, 18, 19}},
+    {"values taken without range checks",
+     {FloatEntry(kKeyDarkAmount, -500.0), IntegerEntry(kKeyChannel, 99)},
+     99,
+     {-500, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+};
+
+TEST(ScriptParams, ReadTakesWhatTheDescriptorHolds) {
+    for (const ReadCase& c : kReadCases) {
+        FakeHost host;
+        host.SetDocument(SmallDocument());
+        host.Call(filterSelectorPrepare);
+        SetDistinctValues(ParameterBlockOf(&host.record()));
+        host.SetDescriptor(c.descriptor);
+        // Opacity 50 and the rest sharpen: the run itself must end well.
+        EXPECT_EQ(host.Call(filterSelectorStart), 0) << c.name;
+        const ParameterBlock* block = ParameterBlockOf(&host.record());
+        EXPECT_EQ(block->channel, c.channel) << c.name;
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(block->*kFloatSettings[i].field, c.floats[i]) << c.name << " field " << i;
+        // The reader disposes of the descriptor it read.
+        EXPECT_FALSE(host.HasDescriptor()) << c.name;
+    }
+}
+
+TEST(ScriptParams, FinishWritesTheElevenKeysInOrder) {
+    FakeHost host;
+    host.SetDocument(SmallDocument());
+    host.Call(filterSelectorPrepare);
+    SetDistinctValues(ParameterBlockOf(&host.record()));
+    host.record().descriptorParameters->recordInfo = 1;
+    EXPECT_EQ(host.Call(filterSelectorFinish), 0);
+    const std::vector<DescriptorEntry> written = host.Descriptor();
+    ASSERT_EQ(written.size(), 11u);
+    EXPECT_EQ(written[0].key, kKeyChannel);
+    EXPECT_EQ(written[0].type, kTypeInteger);
+    EXPECT_EQ(written[0].integer, 0);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(written[1 + i].key, kFloatSettingKeys[i]);
+        EXPECT_EQ(written[1 + i].type, kTypeFloat);
+        EXPECT_EQ(written[1 + i].real, 10.0 + i);
+    }
+    EXPECT_EQ(host.record().descriptorParameters->recordInfo, 0);
+}
+
+TEST(ScriptParams, WhatFinishWritesReadsBackUnchanged) {
+    FakeHost host;
+    host.SetDocument(SmallDocument());
+    host.Call(filterSelectorPrepare);
+    ParameterBlock* block = ParameterBlockOf(&host.record());
+    SetDistinctValues(block);
+    block->opacity = 0.1;
+    host.Call(filterSelectorFinish);
+    const ParameterBlock before = *block;
+    // A new host run: defaults, then the written descriptor.
+    FakeHost other;
+    other.SetDocument(SmallDocument());
+    other.SetDescriptor(host.Descriptor());
+    EXPECT_EQ(other.Run(), 0);
+    const ParameterBlock* after = ParameterBlockOf(&other.record());
+    EXPECT_EQ(after->channel, before.channel);
+    for (const FloatSetting& s : kFloatSettings)
+        EXPECT_EQ(after->*s.field, before.*s.field);
+}
+
+TEST(ScriptParams, ACloseErrorStopsTheRunBeforeAnyPixel) {
+    FakeHost host;
+    host.SetDocument(SmallDocument());
+    host.SetDescriptor({FloatEntry(kKeyOpacity, 20.0)});
+    host.closeReadError = -50;
+    EXPECT_EQ(host.Call(filterSelectorStart), -50);
+    EXPECT_EQ(host.advanceStateCalls, 0);
+    // The value read before the close stays.
+    EXPECT_EQ(ParameterBlockOf(&host.record())->opacity, 20.0);
+}
+
+TEST(ScriptParams, ShowDialogFollowsThePlayRequest) {
+    for (int16 play : {int16(0), int16(1), int16(2)}) {
+        FakeHost host;
+        host.SetDocument(SmallDocument());
+        host.playInfo = play;
+        host.Call(filterSelectorParameters);
+        host.SetDescriptor({});
+        host.Call(filterSelectorStart);
+        EXPECT_EQ(ParameterBlockOf(&host.record())->showDialog, play == 1 ? 1 : 0) << play;
+    }
+}
+
+TEST(ScriptParams, WithoutScriptingNothingChanges) {
+    FakeHost host;
+    host.SetDocument(SmallDocument());
+    host.Call(filterSelectorParameters);
+    SetDistinctValues(ParameterBlockOf(&host.record()));
+    const ParameterBlock before = *ParameterBlockOf(&host.record());
+    host.WithdrawScripting();
+    EXPECT_EQ(host.Call(filterSelectorStart), 0);
+    EXPECT_EQ(host.Call(filterSelectorFinish), 0);
+    const ParameterBlock* after = ParameterBlockOf(&host.record());
+    EXPECT_EQ(after->showDialog, 1);
+    EXPECT_EQ(after->channel, before.channel);
+    for (const FloatSetting& s : kFloatSettings)
+        EXPECT_EQ(after->*s.field, before.*s.field);
+}
+
+TEST(ScriptParams, DescriptorAvailability) {
+    ReadDescriptorProcs read{};
+    read.numReadDescriptorProcs = kReadDescriptorProcsCount;
+    WriteDescriptorProcs write{};
+    write.numWriteDescriptorProcs = kWriteDescriptorProcsCount;
+    DescriptorParameters params{};
+    params.readDescriptorProcs = &read;
+    params.writeDescriptorProcs = &write;
+    EXPECT_TRUE(HostDescriptorAvailable(&params, nullptr));
+    EXPECT_FALSE(HostDescriptorAvailable(nullptr, nullptr));
+    read.numReadDescriptorProcs = kReadDescriptorProcsCount - 1;
+    EXPECT_FALSE(HostDescriptorAvailable(&params, nullptr));
+    read.numReadDescriptorProcs = kReadDescriptorProcsCount;
+    write.numWriteDescriptorProcs = kWriteDescriptorProcsCount - 1;
+    EXPECT_FALSE(HostDescriptorAvailable(&params, nullptr));
+    write.numWriteDescriptorProcs = kWriteDescriptorProcsCount;
+    params.descriptorParametersVersion = 1;
+    bool newer = false;
+    EXPECT_FALSE(HostDescriptorAvailable(&params, &newer));
+    EXPECT_TRUE(newer);
+    params.descriptorParametersVersion = 0;
+    params.writeDescriptorProcs = nullptr;
+    EXPECT_FALSE(HostDescriptorAvailable(&params, nullptr));
+}
+
+TEST(ScriptParams, KeysAreFourCharacterCodes) {
+    EXPECT_EQ(kKeyChannel, 0x43484E4Cu);
+    EXPECT_EQ(kKeyOpacity, 0x4F504341u);
+}
+
+}  // namespace
