@@ -175,4 +175,14 @@ TEST(FilterRun, OutOfMemoryReachesTheHostAsFailure) {
     }
 }
 
+// Failures other than memory (here a blur radius the pipeline refuses) reach the host as -1
+// with its output untouched.
+TEST(FilterRun, AFailingSharpeningReachesTheHostAsFailure) {
+    FakeHost host;
+    host.SetDocument(MakeDocument(12, 9, 3, 8, 2));
+    host.SetDescriptor({FloatEntry(kKeyDarkRadius, 0.0)});
+    EXPECT_EQ(host.Call(filterSelectorStart), kFilterFailedErr);
+    EXPECT_EQ(host.outBuffer_, host.inBuffer_);
+}
+
 }  // namespace
