@@ -88,17 +88,20 @@ OSErr FilterHost::About() {
     return result;
 }
 
-void FilterHost::Attach(Document& document, std::optional<VRect> area) {
-    const VRect whole{0, 0, document.height(), document.width()};
-    const VRect rect = area.value_or(whole);
-    if (rect.left < 0 || rect.top < 0 || rect.right > document.width() ||
-        rect.bottom > document.height() || rect.left >= rect.right || rect.top >= rect.bottom) {
-        throw HostError("the filter area " + std::to_string(rect.left) + "," +
-                        std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
-                        std::to_string(rect.bottom) + " is empty or outside the " +
+void CheckFilterArea(const Document& document, const VRect& area) {
+    if (area.left < 0 || area.top < 0 || area.right > document.width() ||
+        area.bottom > document.height() || area.left >= area.right || area.top >= area.bottom) {
+        throw HostError("the filter area " + std::to_string(area.left) + "," +
+                        std::to_string(area.top) + "," + std::to_string(area.right) + "," +
+                        std::to_string(area.bottom) + " is empty or outside the " +
                         std::to_string(document.width()) + " x " +
                         std::to_string(document.height()) + " image");
     }
+}
+
+void FilterHost::Attach(Document& document, std::optional<VRect> area) {
+    const VRect rect = area.value_or(VRect{0, 0, document.height(), document.width()});
+    CheckFilterArea(document, rect);
     Detach();
     document_ = &document;
 

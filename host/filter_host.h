@@ -46,6 +46,9 @@ struct RunOutcome {
     Descriptor written;
 };
 
+// Throws HostError unless `area` is a non-empty rectangle inside `document`.
+void CheckFilterArea(const Document& document, const VRect& area);
+
 class FilterHost {
   public:
     explicit FilterHost(PluginMainProc entry, HostOptions options = {});

@@ -13,6 +13,8 @@ const char* Meaning(OSErr result) {
             return "out of memory";
         case kDescriptorKeyMissingErr:
             return "a setting is missing from the scripting descriptor";
+        case kUnsupportedModeErr:
+            return "the filter does not handle this kind of document";
         case kSuiteMissingErr:
             return "the host lacks a suite the filter needs";
         case kRequestOutsideErr:

@@ -21,6 +21,9 @@ int Sharpen(const talvik::CommandLine& line) {
     const host::FileFormat format = host::FormatFromFileName(line.output);
     host::Document document = host::ReadImageFile(line.input);
     host::CheckCanHold(format, document.depth(), line.output);
+    if (line.area) {
+        host::CheckFilterArea(document, *line.area);
+    }
     host::AtomicFile output(line.output);
 
     host::PluginModule module(host::BesideExecutable(kModuleName));

@@ -1,0 +1,182 @@
+#include "tools/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/filter_api/script_keys.h"
+
+namespace {
+
+using talvik::CommandLine;
+using talvik::ParseCommandLine;
+using talvik::UsageError;
+
+struct Setting {
+    DescriptorKeyID key;
+    bool integer;
+    double value;
+};
+
+struct AcceptedCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<Setting> settings;  // in descriptor order
+    std::optional<VRect> area;
+    bool printSettings;
+};
+
+class CommandLineAccepted : public ::testing::TestWithParam<AcceptedCase> {};
+
+TEST_P(CommandLineAccepted, ParsesFilesSettingsAndArea) {
+    const AcceptedCase& c = GetParam();
+    const CommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_FALSE(line.help);
+    EXPECT_EQ(line.input, "in.tif");
+    EXPECT_EQ(line.output, "out.png");
+    EXPECT_EQ(line.printSettings, c.printSettings);
+    ASSERT_EQ(line.settings.entries().size(), c.settings.size());
+    for (std::size_t i = 0; i < c.settings.size(); ++i) {
+        const host::DescriptorEntry& entry = line.settings.entries()[i];
+        EXPECT_EQ(entry.key, c.settings[i].key) << i;
+        if (c.settings[i].integer) {
+            EXPECT_EQ(entry.type, kTypeInteger) << i;
+            EXPECT_EQ(entry.integer, int32(c.settings[i].value)) << i;
+        } else {
+            EXPECT_EQ(entry.type, kTypeFloat) << i;
+            EXPECT_EQ(entry.real, c.settings[i].value) << i;
+        }
+    }
+    ASSERT_EQ(line.area.has_value(), c.area.has_value());
+    if (c.area) {
+        EXPECT_EQ(line.area->left, c.area->left);
+        EXPECT_EQ(line.area->top, c.area->top);
+        EXPECT_EQ(line.area->right, c.area->right);
+        EXPECT_EQ(line.area->bottom, c.area->bottom);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineAccepted,
+    ::testing::Values(
+        AcceptedCase{"FilesOnly", {"in.tif", "out.png"}, {}, std::nullopt, false},
+        AcceptedCase{"OneSetting",
+                     {"in.tif", "out.png", "--opacity", "50"},
+                     {{kKeyOpacity, false, 50.0}},
+                     std::nullopt,
+                     false},
+        // Options anywhere, both spellings, in the filter's key order whatever the given order.
+        AcceptedCase{"KeyOrder",
+                     {"--light-threshold=3", "in.tif", "--channel", "0", "out.png", "--dark-radius",
+                      "2.5", "--midtones", "-10"},
+                     {{kKeyChannel, true, 0},
+                      {kKeyDarkRadius, false, 2.5},
+                      {kKeyLightThreshold, false, 3},
+                      {kKeyMidtones, false, -10}},
+                     std::nullopt,
+                     false},
+        AcceptedCase{
+            "EverySetting",
+            {"in.tif",         "out.png", "--channel",         "2",   "--dark-amount",  "150",
+             "--dark-radius",  "1",       "--dark-threshold",  "4",   "--light-amount", "60",
+             "--light-radius", "0.5",     "--light-threshold", "255", "--shadows",      "10",
+             "--midtones",     "20",      "--highlights",      "30",  "--opacity",      "0"},
+            {{kKeyChannel, true, 2},
+             {kKeyDarkAmount, false, 150},
+             {kKeyDarkRadius, false, 1},
+             {kKeyDarkThreshold, false, 4},
+             {kKeyLightAmount, false, 60},
+             {kKeyLightRadius, false, 0.5},
+             {kKeyLightThreshold, false, 255},
+             {kKeyShadows, false, 10},
+             {kKeyMidtones, false, 20},
+             {kKeyHighlights, false, 30},
+             {kKeyOpacity, false, 0}},
+            std::nullopt,
+            false},
+        AcceptedCase{"LastOneWins",
+                     {"in.tif", "out.png", "--opacity", "10", "--opacity=90"},
+                     {{kKeyOpacity, false, 90}},
+                     std::nullopt,
+                     false},
+        AcceptedCase{
+            "Area", {"in.tif", "out.png", "--rect", "1,2,30,40"}, {}, VRect{2, 1, 40, 30}, false},
+        AcceptedCase{
+            "PrintSettings", {"--print-settings", "in.tif", "out.png"}, {}, std::nullopt, true}),
+    [](const ::testing::TestParamInfo<AcceptedCase>& info) { return info.param.name; });
+
+struct RefusedCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* phrase;
+};
+
+class CommandLineRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(CommandLineRefused, SaysWhatIsWrong) {
+    try {
+        ParseCommandLine(GetParam().arguments);
+        FAIL() << "accepted";
+    } catch (const UsageError& error) {
+        EXPECT_NE(std::string(error.what()).find(GetParam().phrase), std::string::npos)
+            << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineRefused,
+    ::testing::Values(
+        RefusedCase{"NoFiles", {}, "got 0"}, RefusedCase{"OneFile", {"in.tif"}, "got 1"},
+        RefusedCase{"ThreeFiles", {"a.tif", "b.tif", "c.tif"}, "got 3"},
+        RefusedCase{"UnknownOption", {"a.tif", "b.tif", "--sharpness", "3"}, "--sharpness"},
+        RefusedCase{"MissingValue", {"a.tif", "b.tif", "--opacity"}, "needs a value"},
+        RefusedCase{"NotANumber", {"a.tif", "b.tif", "--opacity", "half"}, "'half'"},
+        RefusedCase{"TrailingText", {"a.tif", "b.tif", "--dark-amount", "50%"}, "'50%'"},
+        RefusedCase{"EmptyValue", {"a.tif", "b.tif", "--shadows="}, "--shadows"},
+        RefusedCase{"Infinite", {"a.tif", "b.tif", "--light-amount", "inf"}, "'inf'"},
+        RefusedCase{"NaN", {"a.tif", "b.tif", "--midtones", "nan"}, "'nan'"},
+        RefusedCase{"ZeroRadius", {"a.tif", "b.tif", "--dark-radius", "0"}, "above 0"},
+        RefusedCase{"NegativeRadius", {"a.tif", "b.tif", "--light-radius", "-2"}, "above 0"},
+        RefusedCase{"ChannelOutOfRange", {"a.tif", "b.tif", "--channel", "3"}, "0, 1 or 2"},
+        RefusedCase{"ChannelNotWhole", {"a.tif", "b.tif", "--channel", "1.5"}, "0, 1 or 2"},
+        RefusedCase{"AreaThreeNumbers", {"a.tif", "b.tif", "--rect", "1,2,3"}, "--rect"},
+        RefusedCase{"AreaFiveNumbers", {"a.tif", "b.tif", "--rect", "1,2,3,4,5"}, "--rect"},
+        RefusedCase{"AreaNegative", {"a.tif", "b.tif", "--rect", "-1,0,3,4"}, "--rect"},
+        RefusedCase{"AreaEmpty", {"a.tif", "b.tif", "--rect", "5,0,5,4"}, "LEFT below RIGHT"},
+        RefusedCase{"AreaUpsideDown", {"a.tif", "b.tif", "--rect", "0,9,5,4"}, "TOP below"},
+        RefusedCase{"PrintSettingsWithValue",
+                    {"a.tif", "b.tif", "--print-settings=yes"},
+                    "--print-settings"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+
+TEST(CommandLine, HelpWinsOverEverythingElse) {
+    EXPECT_TRUE(ParseCommandLine({"--help"}).help);
+    EXPECT_TRUE(ParseCommandLine({"in.tif", "-h", "--bogus"}).help);
+}
+
+TEST(CommandLine, HelpNamesEveryOptionWithItsDefault) {
+    const std::string help = talvik::HelpText();
+    const char* options[] = {"--channel N",         "--dark-amount P",  "--dark-radius PX",
+                             "--dark-threshold L",  "--light-amount P", "--light-radius PX",
+                             "--light-threshold L", "--shadows P",      "--midtones P",
+                             "--highlights P",      "--opacity P",      "--rect",
+                             "--print-settings"};
+    for (const char* option : options) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+    for (const char* text : {"(default 1)", "(default 100)", "(default 5)", "(default 0)",
+                             "percent", "pixels", "levels"}) {
+        EXPECT_NE(help.find(text), std::string::npos) << text;
+    }
+}
+
+TEST(CommandLine, SettingsPrintUnderTheirOptionNames) {
+    host::Descriptor written;
+    written.PutInteger(kKeyChannel, 1);
+    written.PutFloat(kKeyDarkAmount, 100.0);
+    written.PutFloat(kKeyOpacity, 0.1);
+    written.PutFloat(MakeKey("ABCD"), 2.0);
+    EXPECT_EQ(talvik::FormatSettings(written), "channel 1\ndark-amount 100\nopacity 0.1\nABCD 2\n");
+}
+
+}  // namespace

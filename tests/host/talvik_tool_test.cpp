@@ -1,0 +1,94 @@
+// The command-line host's failures: one clear line on standard error, a non-zero exit, and an
+// existing output file left exactly as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "host/image_file.h"
+#include "run_tool.h"
+#include "test_support.h"
+
+namespace {
+
+using host_test::RunTool;
+using host_test::ScratchFolder;
+
+struct FailureCase {
+    const char* name;
+    // Arguments; "IN8", "IN32", "BAD" and "OUT*" name files in the test's folder.
+    std::vector<std::string> arguments;
+    const char* phrase;
+    int exitCode;
+};
+
+class TalvikFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(TalvikFailure, LeavesTheOutputUntouchedAndSaysWhy) {
+    ScratchFolder folder;
+    host::Document eight(4, 3, 3, 8);
+    host_test::FillPattern(eight);
+    host::WriteImageFile(folder.File("in8.tif"), host::FileFormat::Tiff, eight);
+    host::Document real(4, 3, 3, 32);
+    host_test::FillPattern(real);
+    host::WriteImageFile(folder.File("in32.tif"), host::FileFormat::Tiff, real);
+    std::ofstream(folder.File("bad.tif")) << "this is not a TIFF file";
+    for (const char* name : {"out.tif", "out.png", "out.jpg"}) {
+        std::ofstream(folder.File(name)) << "previous result";
+    }
+
+    std::vector<std::string> arguments;
+    for (const std::string& argument : GetParam().arguments) {
+        if (argument == "IN8") {
+            arguments.push_back(folder.File("in8.tif"));
+        } else if (argument == "IN32") {
+            arguments.push_back(folder.File("in32.tif"));
+        } else if (argument == "BAD") {
+            arguments.push_back(folder.File("bad.tif"));
+        } else if (argument.rfind("OUT", 0) == 0) {
+            arguments.push_back(folder.File("out" + argument.substr(3)));
+        } else {
+            arguments.push_back(argument);
+        }
+    }
+    const host_test::ToolRun run = RunTool(arguments);
+
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_EQ(run.err.rfind("talvik: ", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find(GetParam().phrase), std::string::npos) << run.err;
+    for (const char* name : {"out.tif", "out.png", "out.jpg"}) {
+        EXPECT_EQ(host_test::ReadText(folder.File(name)), "previous result") << name;
+    }
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 6u) << "no temporary file may stay behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TalvikFailure,
+    ::testing::Values(
+        FailureCase{"MissingInput", {"/nonexistent/in.tif", "OUT.tif"}, "No such file", 1},
+        FailureCase{"NotAnImage", {"BAD", "OUT.tif"}, "unsupported file format", 1},
+        FailureCase{"UnknownOutputFormat", {"IN8", "OUT.jpg"}, "unsupported output format", 1},
+        FailureCase{"FloatToPng", {"IN32", "OUT.png"}, "PNG cannot hold", 1},
+        FailureCase{"BadOptionValue", {"IN8", "OUT.tif", "--opacity", "lots"}, "'lots'", 2},
+        FailureCase{"UnknownOption", {"IN8", "OUT.tif", "--strength", "3"}, "--strength", 2},
+        FailureCase{"AreaOutsideImage", {"IN8", "OUT.tif", "--rect", "0,0,5,3"}, "outside", 1},
+        FailureCase{
+            "MissingOutputFolder", {"IN8", "/nonexistent/folder/out.tif"}, "cannot write", 1}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST(Talvik, HelpGoesToStandardOutput) {
+    const host_test::ToolRun run = RunTool({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.err.empty());
+    EXPECT_NE(run.out.find("usage: talvik INPUT OUTPUT"), std::string::npos);
+    EXPECT_NE(run.out.find("--dark-radius PX"), std::string::npos);
+}
+
+}  // namespace
