@@ -28,8 +28,8 @@ std::size_t CheckedRowBytes(int width, int height, int planes, int depth, std::s
     }
     const std::size_t packed = std::size_t(width) * std::size_t(planes) * std::size_t(depth / 8);
     const std::size_t pitch = rowBytes == 0 ? packed : rowBytes;
-    if (pitch < packed) {
-        throw std::invalid_argument("row pitch narrower than the pixels");
+    if (pitch < packed || pitch % std::size_t(depth / 8) != 0) {
+        throw std::invalid_argument("row pitch narrower than the pixels or not whole samples");
     }
     if (pitch > std::size_t(INT_MAX) || std::size_t(height) > SIZE_MAX / pitch) {
         throw std::invalid_argument("image too large");

@@ -15,8 +15,9 @@ namespace host {
 class Document {
   public:
     // rowBytes 0 packs the rows. Throws std::invalid_argument for a plane count outside 1..4, a
-    // depth other than 8, 16 or 32, a size below 1 or a row pitch narrower than the pixels, and
-    // std::bad_alloc when the pixels cannot be had. The pixels are not initialised.
+    // depth other than 8, 16 or 32, a size below 1, a row pitch narrower than the pixels or not a
+    // whole number of samples, and std::bad_alloc when the pixels cannot be had. The pixels are
+    // not initialised.
     Document(int width, int height, int planes, int depth, std::size_t rowBytes = 0);
 
     int width() const { return width_; }

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(AllLayouts, ImageFileRoundTrip, ::testing::ValuesIn(Rou
 TEST(ImageFile, RowPaddingIsNotWritten) {
     ScratchFolder folder;
     for (int depth : {8, 16, 32}) {
-        Document padded(9, 4, 3, depth, 9 * 3 * (depth / 8) + 13);
+        Document padded(9, 4, 3, depth, 9 * 3 * (depth / 8) + 12);
         host_test::FillPattern(padded, 7);
         host::WriteTiff(folder.File("padded.tif"), padded);
         EXPECT_TRUE(host_test::SamePixels(padded, host::ReadTiff(folder.File("padded.tif"))))
