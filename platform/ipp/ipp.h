@@ -5,6 +5,8 @@
 #include "platform/ipp/ipp_channels.h"
 #include "platform/ipp/ipp_color.h"
 #include "platform/ipp/ipp_convert.h"
+#include "platform/ipp/ipp_gaussian.h"
 #include "platform/ipp/ipp_memory.h"
 #include "platform/ipp/ipp_point.h"
+#include "platform/ipp/ipp_resize.h"
 #include "platform/ipp/ipp_types.h"

@@ -1,0 +1,162 @@
+// Linear resize with half-pixel centres and a replicated border, written here rather than over
+// cv::resize: OpenCV runs it on its own thread pool (TBB here), which would fight the OpenMP threads
+// of the kernels, and its float path may fuse multiply-adds. Each destination row is the vertical
+// blend of two horizontally blended source rows; a thread keeps the last two blended source rows,
+// so an enlargement blends each source row along x about once.
+#include "platform/ipp/ipp_resize.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+struct IppiResizeSpec_32f {
+    std::uint32_t magic;
+    IppiSize srcSize;
+    IppiSize dstSize;
+    int threads;  // threads the work buffer is sized for
+    // followed by the column table, then the row table (Tap[dstSize.width], Tap[dstSize.height])
+};
+
+namespace {
+
+constexpr std::uint32_t kResizeMagic = 0x52535a45u;  // "RSZE"
+constexpr std::int64_t kHeaderBytes = (sizeof(IppiResizeSpec_32f) + 15) / 16 * 16;
+
+// Destination position i reads source positions i0 and i1 = min(i0 + 1, last) with weight w on i1.
+struct Tap {
+    int i0;
+    int i1;
+    float w;
+};
+
+Tap* Columns(const IppiResizeSpec_32f* spec) {
+    return reinterpret_cast<Tap*>(const_cast<Ipp8u*>(reinterpret_cast<const Ipp8u*>(spec)) +
+                                  kHeaderBytes);
+}
+Tap* Rows(const IppiResizeSpec_32f* spec) { return Columns(spec) + spec->dstSize.width; }
+
+void FillTable(Tap* taps, int srcLen, int dstLen) {
+    const double scale = static_cast<double>(srcLen) / dstLen;
+    for (int i = 0; i < dstLen; ++i) {
+        const double u = (i + 0.5) * scale - 0.5;
+        Tap t{0, 0, 0.0f};
+        if (u > 0.0) {
+            const double f = std::floor(u);
+            t.i0 = static_cast<int>(std::min<double>(f, srcLen - 1));
+            t.w = t.i0 == srcLen - 1 ? 0.0f : static_cast<float>(u - f);
+        }
+        t.i1 = std::min(t.i0 + 1, srcLen - 1);
+        taps[i] = t;
+    }
+}
+
+// Horizontal blend of one source row over destination columns [x0, x0 + n).
+void BlendRow(const float* row, const Tap* cols, int n, float* out) {
+    for (int x = 0; x < n; ++x) {
+        const Tap t = cols[x];
+        const float p0 = row[t.i0];
+        out[x] = p0 + (row[t.i1] - p0) * t.w;
+    }
+}
+
+const float* SourceRow(const Ipp32f* src, Ipp32s step, int y) {
+    return reinterpret_cast<const float*>(reinterpret_cast<const Ipp8u*>(src) +
+                                          static_cast<std::ptrdiff_t>(y) * step);
+}
+
+}  // namespace
+
+IppStatus ippiResizeGetSize_32f(IppiSize srcSize, IppiSize dstSize,
+                                IppiInterpolationType interpolation, Ipp32u antialiasing,
+                                int* pSpecSize, int* pInitBufSize) {
+    if (pSpecSize == nullptr || pInitBufSize == nullptr) return ippStsNullPtrErr;
+    if (srcSize.width < 1 || srcSize.height < 1 || dstSize.width < 1 || dstSize.height < 1)
+        return ippStsSizeErr;
+    if (interpolation != ippLinear || antialiasing != 0) return ippStsNotSupportedModeErr;
+    const std::int64_t bytes =
+        kHeaderBytes + static_cast<std::int64_t>(sizeof(Tap)) * (dstSize.width + dstSize.height);
+    if (bytes > INT_MAX) return ippStsSizeErr;
+    *pSpecSize = static_cast<int>(bytes);
+    *pInitBufSize = 0;
+    return ippStsNoErr;
+}
+
+IppStatus ippiResizeLinearInit_32f(IppiSize srcSize, IppiSize dstSize, IppiResizeSpec_32f* pSpec) {
+    if (pSpec == nullptr) return ippStsNullPtrErr;
+    if (srcSize.width < 1 || srcSize.height < 1 || dstSize.width < 1 || dstSize.height < 1)
+        return ippStsSizeErr;
+    pSpec->magic = kResizeMagic;
+    pSpec->srcSize = srcSize;
+    pSpec->dstSize = dstSize;
+    pSpec->threads = std::max(1, omp_get_max_threads());
+    FillTable(Columns(pSpec), srcSize.width, dstSize.width);
+    FillTable(Rows(pSpec), srcSize.height, dstSize.height);
+    return ippStsNoErr;
+}
+
+IppStatus ippiResizeGetBufferSize_8u(const IppiResizeSpec_32f* pSpec, IppiSize dstSize,
+                                     Ipp32u numChannels, int* pBufSize) {
+    if (pSpec == nullptr || pBufSize == nullptr) return ippStsNullPtrErr;
+    if (pSpec->magic != kResizeMagic) return ippStsBadArgErr;
+    if (numChannels != 1) return ippStsNotSupportedModeErr;
+    if (dstSize.width < 1 || dstSize.height < 1 || dstSize.width > pSpec->dstSize.width)
+        return ippStsSizeErr;
+    // Two blended rows per thread, each padded to a 64-byte multiple.
+    const std::int64_t row = (static_cast<std::int64_t>(dstSize.width) * 4 + 63) / 64 * 64;
+    const std::int64_t bytes = 2 * row * pSpec->threads;
+    if (bytes > INT_MAX) return ippStsSizeErr;
+    *pBufSize = static_cast<int>(bytes);
+    return ippStsNoErr;
+}
+
+IppStatus ippiResizeLinear_32f_C1R(const Ipp32f* pSrc, Ipp32s srcStep, Ipp32f* pDst, Ipp32s dstStep,
+                                   IppiPoint dstOffset, IppiSize dstSize, IppiBorderType border,
+                                   const Ipp32f* /*pBorderValue*/, const IppiResizeSpec_32f* pSpec,
+                                   Ipp8u* pBuffer) {
+    if (pSrc == nullptr || pDst == nullptr || pSpec == nullptr || pBuffer == nullptr)
+        return ippStsNullPtrErr;
+    if (pSpec->magic != kResizeMagic) return ippStsBadArgErr;
+    if (border != ippBorderRepl) return ippStsBorderErr;
+    const IppiSize full = pSpec->dstSize;
+    if (dstSize.width < 1 || dstSize.height < 1 || dstOffset.x < 0 || dstOffset.y < 0 ||
+        dstOffset.x > full.width - dstSize.width || dstOffset.y > full.height - dstSize.height)
+        return ippStsSizeErr;
+    if (srcStep < 4 * pSpec->srcSize.width || dstStep < 4 * dstSize.width) return ippStsStepErr;
+
+    const int w = dstSize.width, h = dstSize.height;
+    const Tap* cols = Columns(pSpec) + dstOffset.x;
+    const Tap* rows = Rows(pSpec) + dstOffset.y;
+    const std::ptrdiff_t rowFloats = (static_cast<std::ptrdiff_t>(w) * 4 + 63) / 64 * 16;
+
+#pragma omp parallel num_threads(pSpec->threads)
+    {
+        float* a = reinterpret_cast<float*>(pBuffer) + 2 * rowFloats * omp_get_thread_num();
+        float* b = a + rowFloats;
+        int aRow = -1, bRow = -1;  // source rows held by a and b
+#pragma omp for schedule(static)
+        for (int y = 0; y < h; ++y) {
+            const Tap t = rows[y];
+            // Keep whichever held row is still needed; blend the missing ones.
+            if (aRow != t.i0 && bRow == t.i0) {
+                std::swap(a, b);
+                std::swap(aRow, bRow);
+            }
+            if (aRow != t.i0) {
+                BlendRow(SourceRow(pSrc, srcStep, t.i0), cols, w, a);
+                aRow = t.i0;
+            }
+            if (bRow != t.i1) {
+                BlendRow(SourceRow(pSrc, srcStep, t.i1), cols, w, b);
+                bRow = t.i1;
+            }
+            float* out = reinterpret_cast<float*>(reinterpret_cast<Ipp8u*>(pDst) +
+                                                  static_cast<std::ptrdiff_t>(y) * dstStep);
+            const float wy = t.w;
+            for (int x = 0; x < w; ++x) out[x] = a[x] + (b[x] - a[x]) * wy;
+        }
+    }
+    return ippStsNoErr;
+}
