@@ -1,0 +1,138 @@
+// ZuImage::GaussBlurDecimate: a Gaussian blur that, for a large sigma on a large image,
+// shrinks plane 0 by a power of two, blurs it with the sigma shrunk alike and stretches it back.
+//
+// Everything that can be refused (the kernel size, the sigma, the Gaussian's size query) is asked
+// before the destination is allocated or any pixel is written. Work memory is held by owners that
+// release it on every exit.
+#include "sharpen/gauss_blur_decimate.h"
+
+#include <climits>
+#include <cmath>
+#include <memory>
+
+#include "image/zu_image.h"
+#include "platform/ipp/ipp.h"
+
+namespace {
+
+void ThrowIfFailed(IppStatus status) {
+    if (status != ippStsNoErr) throw status;
+}
+
+struct IppFreeDeleter {
+    void operator()(void* p) const { ippFree(p); }
+};
+struct IppsFreeDeleter {
+    void operator()(void* p) const { ippsFree(p); }
+};
+using IppBuffer = std::unique_ptr<Ipp8u, IppFreeDeleter>;
+using IppsBuffer = std::unique_ptr<Ipp8u, IppsFreeDeleter>;
+
+// Gaussian set-up for one region size (size query, buffers, set-up), released when it goes out of scope.
+class GaussianFilter {
+public:
+    GaussianFilter(IppiSize roi, int kernelSize, float sigma) {
+        int specSize = 0, bufferSize = 0;
+        ThrowIfFailed(ippiFilterGaussianGetBufferSize(roi, static_cast<Ipp32u>(kernelSize), ipp32f,
+                                                      1, &specSize, &bufferSize));
+        spec_.reset(static_cast<Ipp8u*>(ippMalloc(specSize)));
+        buffer_.reset(static_cast<Ipp8u*>(ippMalloc(bufferSize)));
+        if (!spec_ || !buffer_) throw NO_MEMORY_ERROR();
+        ThrowIfFailed(ippiFilterGaussianInit(roi, static_cast<Ipp32u>(kernelSize), sigma,
+                                             ippBorderRepl, ipp32f, 1, Spec(), buffer_.get()));
+    }
+
+    void Filter(const float* src, int srcStep, float* dst, int dstStep, IppiSize roi) {
+        ThrowIfFailed(ippiFilterGaussianBorder_32f_C1R(src, srcStep, dst, dstStep, roi, 0.0f,
+                                                       Spec(), buffer_.get()));
+    }
+
+private:
+    IppFilterGaussianSpec* Spec() { return reinterpret_cast<IppFilterGaussianSpec*>(spec_.get()); }
+
+    IppBuffer spec_;
+    IppBuffer buffer_;
+};
+
+// The resize sequence of step 5.2. The Part leaves the resize statuses untested; here a failure is
+// reported like the Gaussian's, and missing work memory as NO_MEMORY_ERROR.
+void ResizeLinear(const float* src, int srcStep, IppiSize srcSize, float* dst, int dstStep,
+                  IppiSize dstSize) {
+    int specSize = 0, initSize = 0, bufferSize = 0;
+    ThrowIfFailed(ippiResizeGetSize_32f(srcSize, dstSize, ippLinear, 0, &specSize, &initSize));
+    IppsBuffer specMemory(ippsMalloc_8u(specSize));
+    if (!specMemory) throw NO_MEMORY_ERROR();
+    auto* spec = reinterpret_cast<IppiResizeSpec_32f*>(specMemory.get());
+    ThrowIfFailed(ippiResizeLinearInit_32f(srcSize, dstSize, spec));
+    ThrowIfFailed(ippiResizeGetBufferSize_8u(spec, dstSize, 1, &bufferSize));
+    IppsBuffer buffer(ippsMalloc_8u(bufferSize));
+    if (!buffer) throw NO_MEMORY_ERROR();
+    ThrowIfFailed(ippiResizeLinear_32f_C1R(src, srcStep, dst, dstStep, IppiPoint{0, 0}, dstSize,
+                                           ippBorderRepl, nullptr, spec, buffer.get()));
+}
+
+}  // namespace
+
+GaussDecimationPlan PlanGaussBlurDecimate(IppiSize size, float sigma, int kernelFactor) {
+    GaussDecimationPlan plan{1, sigma, size, 0};
+    int m = size.width < size.height ? size.width : size.height;
+    // The side is tested before each halving and the sigma after it.
+    if (plan.sigma > 4.0f) {
+        while (m > 500) {
+            plan.sigma = plan.sigma * 0.5f;
+            plan.factor = plan.factor * 2;
+            m = m / 2;
+            if (plan.sigma <= 4.0f) break;
+        }
+    }
+    plan.smallSize = IppiSize{size.width / plan.factor, size.height / plan.factor};
+    // n = 2 * ceilf(kernelFactor * s) + 1, refused before an undefined conversion or an overflow:
+    // half must be a number in [0, (INT_MAX - 1) / 2]; the bound is taken a little lower so that
+    // its float form (1073741760) is itself within range.
+    const float half = std::ceil(static_cast<float>(kernelFactor) * plan.sigma);
+    if (!(half >= 0.0f && half <= static_cast<float>((INT_MAX - 1) / 2 - 64)))
+        throw ippStsKernelSizeErr;
+    plan.kernelSize = 2 * static_cast<int>(half) + 1;
+    return plan;
+}
+
+void CheckGaussBlurDecimate(IppiSize size, float sigma, int kernelFactor) {
+    const GaussDecimationPlan plan = PlanGaussBlurDecimate(size, sigma, kernelFactor);
+    int specSize = 0, bufferSize = 0;
+    ThrowIfFailed(ippiFilterGaussianGetBufferSize(plan.smallSize,
+                                                  static_cast<Ipp32u>(plan.kernelSize), ipp32f, 1,
+                                                  &specSize, &bufferSize));
+    if (!(plan.sigma > 0.0f) || !std::isfinite(plan.sigma)) throw ippStsBadArgErr;
+}
+
+void ZuImage::GaussBlurDecimate(const ZuImage& src, float sigma, int kernelFactor) {
+    if (src.planeCount == 0) {  // nothing to blur; the sigma is still judged
+        if (!(sigma > 0.0f) || !std::isfinite(sigma)) throw ippStsBadArgErr;
+        return;
+    }
+    CheckGaussBlurDecimate(src.size, sigma, kernelFactor);
+    if (planeCount != 0 && (size.width != src.size.width || size.height != src.size.height ||
+                            planeCount > src.planeCount))
+        throw ippStsSizeErr;  // a destination that does not fit the source (a caller's fault)
+    const GaussDecimationPlan plan = PlanGaussBlurDecimate(src.size, sigma, kernelFactor);
+
+    EnsureShapedLike(src);  // an empty destination takes src's shape
+
+    if (plan.factor == 1) {
+        GaussianFilter gauss(size, plan.kernelSize, plan.sigma);
+        for (int i = 0; i < planeCount; ++i)
+            gauss.Filter(src.planes[i], src.steps[i], planes[i], steps[i], size);
+        return;
+    }
+
+    // Only plane 0 is shrunk, blurred and stretched.
+    ZuImage small(plan.smallSize, 1);
+    ResizeLinear(src.planes[0], src.steps[0], src.size, small.planes[0], small.steps[0],
+                 plan.smallSize);
+    {
+        GaussianFilter gauss(plan.smallSize, plan.kernelSize, plan.sigma);
+        gauss.Filter(small.planes[0], small.steps[0], small.planes[0], small.steps[0],
+                     plan.smallSize);
+    }
+    ResizeLinear(small.planes[0], small.steps[0], plan.smallSize, planes[0], steps[0], size);
+}

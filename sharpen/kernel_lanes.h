@@ -1,0 +1,117 @@
+// The per-element steps of the sharpening kernels on four lanes, shared by the six kernels (kernels.cpp) and
+// by the fused passes of the sharpening run (talvik_passes.cpp), so that both round alike.
+// Internal to sharpen/.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstddef>
+
+namespace zu_lanes {
+
+// Runs group(offset) for the offset of every group of four of every row; one OpenMP region whose
+// static schedule gives every thread one contiguous run of rows.
+template <typename Group>
+inline void ForEachGroup(int rows, int cols, int stride, Group group) {
+    if (rows <= 0 || cols <= 0) return;
+#pragma omp parallel for schedule(static)
+    for (int r = 0; r < rows; ++r) {
+        const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(r) * stride;
+        for (int c = 0; c < cols; c += 4) group(row + c);
+    }
+}
+
+struct Constants {
+    __m128 zero = _mm_set1_ps(0.0f);
+    __m128 one = _mm_set1_ps(1.0f);
+    __m128 two = _mm_set1_ps(2.0f);
+    __m128 signBit = _mm_set1_ps(-0.0f);
+};
+
+// min(x, 1), then max(that, 0).
+inline __m128 Clamp01(__m128 x, const Constants& k) {
+    return _mm_max_ps(_mm_min_ps(x, k.one), k.zero);
+}
+
+// mask ? a : b, lane by lane.
+inline __m128 Select(__m128 mask, __m128 a, __m128 b) {
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+
+// d = clamp(s - b) - (1 - clamp((1 - b) + s)): the signed difference s - b built from its
+// brightening part and its darkening part.
+inline __m128 TwoSidedDifference(__m128 s, __m128 b, const Constants& k) {
+    const __m128 p = Clamp01(_mm_sub_ps(s, b), k);
+    const __m128 q = Clamp01(_mm_add_ps(_mm_sub_ps(k.one, b), s), k);
+    return _mm_sub_ps(p, _mm_sub_ps(k.one, q));
+}
+
+// ApplyUnsharpMaskZu: clamp(s + (d * amount)).
+inline __m128 Unsharp(__m128 s, __m128 b, __m128 amount, const Constants& k) {
+    return Clamp01(_mm_add_ps(s, _mm_mul_ps(TwoSidedDifference(s, b, k), amount)), k);
+}
+
+// One pass's settings spread over four lanes: the thresholded kernel when threshold > 0, else the
+// plain one. The two compute the sharpened value with the same rounded steps (their final sums
+// differ only in operand order), so the plain kernel is the thresholded one with every lane
+// selected.
+struct PassLanes {
+    __m128 amount, threshold, negThreshold, all;
+    PassLanes(float amountValue, float thresholdValue)
+        : amount(_mm_set1_ps(amountValue)),
+          threshold(_mm_set1_ps(thresholdValue)),
+          negThreshold(_mm_set1_ps(-thresholdValue)),
+          all(thresholdValue > 0.0f ? _mm_setzero_ps() : _mm_castsi128_ps(_mm_set1_epi32(-1))) {}
+};
+
+// ApplyUnsharpMaskPhotoshopZu: where threshold < s - b or s - b < -threshold,
+// clamp((d * amount) + s); elsewhere s.
+inline __m128 UnsharpThresholded(__m128 s, __m128 b, __m128 amount, __m128 threshold,
+                                 __m128 negThreshold, const Constants& k) {
+    const __m128 diff = _mm_sub_ps(s, b);
+    const __m128 sharpen = _mm_or_ps(_mm_cmplt_ps(threshold, diff), _mm_cmplt_ps(diff, negThreshold));
+    const __m128 sharpened =
+        Clamp01(_mm_add_ps(_mm_mul_ps(TwoSidedDifference(s, b, k), amount), s), k);
+    return Select(sharpen, sharpened, s);
+}
+
+// One unsharp-mask pass, chosen by its threshold as the two-sided unsharp mask does.
+inline __m128 Pass(__m128 s, __m128 b, const PassLanes& p, const Constants& k) {
+    const __m128 diff = _mm_sub_ps(s, b);
+    const __m128 sharpen = _mm_or_ps(
+        _mm_or_ps(_mm_cmplt_ps(p.threshold, diff), _mm_cmplt_ps(diff, p.negThreshold)), p.all);
+    const __m128 sharpened =
+        Clamp01(_mm_add_ps(_mm_mul_ps(TwoSidedDifference(s, b, k), p.amount), s), k);
+    return Select(sharpen, sharpened, s);
+}
+
+// TalvikAuxSseZu: the darkening of the dark pass plus the brightening of the light pass.
+inline __m128 Combine(__m128 s, __m128 dark, __m128 light, const Constants& k) {
+    const __m128 lo = _mm_min_ps(dark, s);
+    // 1 + x - 1 keeps x only to the float spacing between 1 and 2 (a multiple of 2^-23).
+    const __m128 t =
+        Clamp01(_mm_sub_ps(_mm_add_ps(_mm_sub_ps(k.one, _mm_sub_ps(s, lo)), s), k.one), k);
+    const __m128 u = _mm_sub_ps(_mm_max_ps(s, light), s);
+    return Clamp01(_mm_add_ps(u, t), k);
+}
+
+struct TonalLanes {
+    __m128 shadow, midtone, highlight;
+    TonalLanes(float s, float m, float h)
+        : shadow(_mm_set1_ps(s)), midtone(_mm_set1_ps(m)), highlight(_mm_set1_ps(h)) {}
+};
+
+// ApplyTonalMaskZu: filtered weighed against unfiltered by the tone of unfiltered.
+inline __m128 Tonal(__m128 unfiltered, __m128 filtered, const TonalLanes& f, const Constants& k) {
+    const __m128 a = _mm_sub_ps(k.one, _mm_mul_ps(k.two, unfiltered));
+    const __m128 shadow = _mm_max_ps(a, k.zero);
+    const __m128 highlight = _mm_max_ps(_mm_xor_ps(a, k.signBit), k.zero);  // max(-a, 0)
+    const __m128 midtone = _mm_sub_ps(k.one, _mm_add_ps(shadow, highlight));
+    const __m128 w = Clamp01(
+        _mm_add_ps(_mm_mul_ps(shadow, f.shadow),
+                   _mm_add_ps(_mm_mul_ps(midtone, f.midtone), _mm_mul_ps(highlight, f.highlight))),
+        k);
+    return _mm_add_ps(_mm_mul_ps(filtered, w), _mm_mul_ps(unfiltered, _mm_sub_ps(k.one, w)));
+}
+
+}  // namespace zu_lanes

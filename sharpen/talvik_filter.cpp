@@ -1,0 +1,31 @@
+// TalvikFilter. The dark pass, the light pass and the combine depend only on the
+// values at one position, so they run as one fused pass over the two blurs (talvik_passes.h):
+// the same bits as the three kernels in turn, with one stream over the planes and no dark-pass
+// plane. Equal radii give one blur for both passes.
+#include "sharpen/talvik_filter.h"
+
+#include "image/zu_image.h"
+#include "platform/ipp/ipp_types.h"
+#include "sharpen/gauss_blur_decimate.h"
+#include "sharpen/talvik_blurs.h"
+#include "sharpen/talvik_passes.h"
+
+void TalvikFilter(const ZuImage& src, ZuImage& dst, TalvikFilterParams& params) {
+    // A radius the blur would refuse is refused here, before any allocation.
+    CheckGaussBlurDecimate(src.size, params.darkRadius, TalvikBlurs::kKernelFactor);
+    CheckGaussBlurDecimate(src.size, params.lightRadius, TalvikBlurs::kKernelFactor);
+
+    TalvikBlurs blurs;
+    blurs.Make(src, params.darkRadius, params.lightRadius);
+    // The kernels take one pitch for all their arrays: the source, the blurs and the destination
+    // must share it (planes of one width from the plane allocator do).
+    if (blurs.Step() != src.steps[0] || dst.steps[0] != src.steps[0]) throw ippStsStepErr;
+
+    TalvikPassSettings s{};
+    s.darkAmount = params.darkAmount;
+    s.darkThreshold = params.darkThreshold;
+    s.lightAmount = params.lightAmount;
+    s.lightThreshold = params.lightThreshold;
+    TalvikPassesZu(dst.planes[0], src.planes[0], blurs.Dark(), blurs.Light(), src.size.height,
+                   src.size.width, src.steps[0] / 4, s);
+}

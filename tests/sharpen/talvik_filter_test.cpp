@@ -1,0 +1,159 @@
+// TalvikFilter: both amounts 0, the threshold selection, refused radii, equal dark
+// and light settings, and the whole filter against the straightforward reference.
+#include "sharpen/talvik_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "image/zu_image.h"
+#include "sharpen/kernels.h"
+#include "sharpen_reference.h"
+#include "sharpen_test_util.h"
+
+namespace {
+
+using sharpen_test::RegionsIdentical;
+using sharpen_test::RegionsNear;
+
+float& At(ZuImage& img, int x, int y) { return img.planes[0][y * (img.steps[0] / 4) + x]; }
+
+void Fill(ZuImage& img, float v) {
+    for (int y = 0; y < img.size.height; ++y)
+        for (int x = 0; x < img.size.width; ++x) At(img, x, y) = v;
+}
+
+void FillTexture(ZuImage& img, int seed) {
+    for (int y = 0; y < img.size.height; ++y)
+        for (int x = 0; x < img.size.width; ++x)
+            At(img, x, y) = 0.5f + 0.35f * std::sin(0.4f * x + seed) * std::cos(0.23f * y) +
+                            (((x / 5 + y / 7) % 2) ? 0.1f : -0.1f);
+}
+
+TalvikFilterParams Params(float amount, float radius, float threshold) {
+    return {amount, radius, threshold, amount, radius, threshold};
+}
+
+// With both amounts 0 every element is its source clamped to [0, 1], kept to a multiple of 2^-23
+// by the combine's 1 + x - 1 (whatever the blur).
+struct ZeroAmountCase {
+    float source;
+    float expected;
+};
+class BothAmountsZero : public ::testing::TestWithParam<ZeroAmountCase> {};
+
+TEST_P(BothAmountsZero, SourceClampedAndKeptToTwoToTheMinus23) {
+    const ZeroAmountCase c = GetParam();
+    ZuImage src(16, 12, 1), dst(16, 12, 1);
+    FillTexture(src, 1);
+    At(src, 7, 5) = c.source;
+    TalvikFilterParams p = Params(0.0f, 2.0f, 0.0f);
+    TalvikFilter(src, dst, p);
+    EXPECT_EQ(At(dst, 7, 5), c.expected);
+}
+
+// 0.10000002 is one step away from the float literal 0.1f: stated as the computation.
+INSTANTIATE_TEST_SUITE_P(Examples, BothAmountsZero,
+                         ::testing::Values(ZeroAmountCase{0.3f, 0.29999995f},
+                                           ZeroAmountCase{0.1f, (1.0f + 0.1f) - 1.0f},
+                                           ZeroAmountCase{1.5f, 1.0f},
+                                           ZeroAmountCase{-0.2f, 0.2f},
+                                           ZeroAmountCase{0.5f, 0.5f},
+                                           ZeroAmountCase{0.0f, 0.0f}));
+
+TEST(TalvikFilter, TenthComesBackAsOnePointOneMinusOne) {
+    EXPECT_NEAR((1.0f + 0.1f) - 1.0f, 0.10000002, 5e-9);
+    EXPECT_NE((1.0f + 0.1f) - 1.0f, 0.1f);
+}
+
+// A constant -0.2 (a 32-bit document) with both amounts 0: the plain kernel clamps both passes to
+// 0 and the combine gives 0.2; the thresholded kernel leaves them at -0.2 and the combine gives 0.
+struct ThresholdCase {
+    float threshold;
+    float expected;
+};
+class ThresholdSelection : public ::testing::TestWithParam<ThresholdCase> {};
+
+TEST_P(ThresholdSelection, ZeroAndNegativeChooseThePlainKernel) {
+    const ThresholdCase c = GetParam();
+    ZuImage src(24, 20, 1), dst(24, 20, 1);
+    Fill(src, -0.2f);
+    TalvikFilterParams p = Params(0.0f, 1.5f, c.threshold);
+    TalvikFilter(src, dst, p);
+    EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return At(dst, x, y); },
+                                 [&](int, int) { return c.expected; }, 24, 20));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ThresholdSelection,
+                         ::testing::Values(ThresholdCase{0.0f, 0.2f}, ThresholdCase{-0.5f, 0.2f},
+                                           ThresholdCase{0.01f, 0.0f}));
+
+class RefusedRadius : public ::testing::TestWithParam<std::pair<float, float>> {};
+
+TEST_P(RefusedRadius, ThrowsAndLeavesDestination) {
+    ZuImage src(32, 32, 1), dst(32, 32, 1);
+    FillTexture(src, 2);
+    Fill(dst, -4.0f);
+    TalvikFilterParams p = Params(1.0f, 2.0f, 0.0f);
+    p.darkRadius = GetParam().first;
+    p.lightRadius = GetParam().second;
+    EXPECT_THROW(TalvikFilter(src, dst, p), IppStatus);
+    EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return At(dst, x, y); },
+                                 [](int, int) { return -4.0f; }, 32, 32));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedRadius,
+                         ::testing::Values(std::pair{0.0f, 2.0f}, std::pair{2.0f, 0.0f},
+                                           std::pair{-1.0f, 2.0f}, std::pair{2.0f, NAN},
+                                           std::pair{INFINITY, 2.0f}, std::pair{2.0f, 1.0e30f}));
+
+TEST(TalvikFilter, EqualDarkAndLightSettingsGiveThatOneUnsharpMask) {
+    const int w = 60, h = 45;
+    ZuImage src(w, h, 1), dst(w, h, 1), blur, usm(w, h, 1);
+    FillTexture(src, 3);
+    TalvikFilterParams p = Params(0.8f, 1.5f, 0.0f);
+    TalvikFilter(src, dst, p);
+    blur.GaussBlurDecimate(src, 1.5f, 4);
+    ApplyUnsharpMaskZu(usm.planes[0], src.planes[0], blur.planes[0], h, w, src.steps[0] / 4, 0.8f);
+    // Up to the rounding of the combine's 1 + x - 1 (a multiple of 2^-23) and of its sum.
+    EXPECT_TRUE(RegionsNear([&](int x, int y) { return At(dst, x, y); },
+                            [&](int x, int y) { return At(usm, x, y); }, w, h, 2.5e-7));
+}
+
+TEST(TalvikFilter, AgainstStraightforwardReference) {
+    const int w = 53, h = 41;
+    ZuImage src(w, h, 1), dst(w, h, 1);
+    FillTexture(src, 4);
+    At(src, 3, 3) = 1.3f;
+    At(src, 9, 30) = -0.15f;
+    for (const TalvikFilterParams& base :
+         {TalvikFilterParams{1.0f, 2.0f, 0.0f, 1.0f, 2.0f, 0.0f},
+          TalvikFilterParams{1.5f, 3.0f, 0.02f, 0.4f, 0.8f, 0.0f},
+          TalvikFilterParams{0.6f, 1.0f, -0.1f, 2.0f, 5.0f, 0.05f}}) {
+        TalvikFilterParams p = base;
+        TalvikFilter(src, dst, p);
+        sharpen_reference::Settings s{p.darkAmount, p.darkRadius, p.darkThreshold, p.lightAmount,
+                                      p.lightRadius, p.lightThreshold, 1, 1, 1, 1, false};
+        const auto ref = sharpen_reference::Talvik(sharpen_reference::Read(src, 0), w, h, s);
+        EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return At(dst, x, y); },
+                                     [&](int x, int y) { return ref[size_t(y) * w + x]; }, w, h));
+    }
+}
+
+TEST(TalvikFilter, FailingTemporaryLeavesDestination) {
+    // The first blur's plane, then (different radii) the second blur's plane.
+    for (int n : {1, 2}) {
+        ZuImage src(40, 30, 1), dst(40, 30, 1);
+        FillTexture(src, 5);
+        Fill(dst, -4.0f);
+        TalvikFilterParams p = Params(1.0f, 2.0f, 0.0f);
+        p.lightRadius = 1.0f;
+        ipp_testing::FailNthPlaneAllocation(n);
+        EXPECT_THROW(TalvikFilter(src, dst, p), NO_MEMORY_ERROR);
+        ipp_testing::FailNthPlaneAllocation(0);
+        EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return At(dst, x, y); },
+                                     [](int, int) { return -4.0f; }, 40, 30));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The fused passes of the sharpening run give the same bits as the kernels and the image
+// operations run one after another, in the order of the two-sided unsharp mask and its driver.
+#include "sharpen/talvik_passes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <tuple>
+
+#include "sharpen/kernels.h"
+#include "sharpen_test_util.h"
+
+namespace {
+
+using sharpen_test::RegionsIdentical;
+using sharpen_test::TestPlane;
+using sharpen_test::View;
+
+void Copy(const TestPlane& from, TestPlane& to) {
+    for (int y = 0; y < from.height(); ++y) std::memcpy(to.row(y), from.row(y), 4u * from.stride());
+}
+
+// The Part's sequence: dark pass, light pass (in place over its blur), combine.
+void Sequence(TestPlane& out, const TestPlane& src, const TestPlane& darkBlur,
+              const TestPlane& lightBlur, const TalvikPassSettings& s) {
+    const int w = src.width(), h = src.height(), st = src.stride();
+    TestPlane dark(w, h), light(w, h);
+    Copy(lightBlur, light);
+    if (s.darkThreshold > 0)
+        ApplyUnsharpMaskPhotoshopZu(dark.data(), src.data(), darkBlur.data(), h, w, st,
+                                    s.darkAmount, s.darkThreshold);
+    else
+        ApplyUnsharpMaskZu(dark.data(), src.data(), darkBlur.data(), h, w, st, s.darkAmount);
+    if (s.lightThreshold > 0)
+        ApplyUnsharpMaskPhotoshopZu(light.data(), src.data(), light.data(), h, w, st,
+                                    s.lightAmount, s.lightThreshold);
+    else
+        ApplyUnsharpMaskZu(light.data(), src.data(), light.data(), h, w, st, s.lightAmount);
+    TalvikAuxSseZu(out.data(), src.data(), dark.data(), light.data(), h, w, st);
+    if (s.tonalMask)
+        ApplyTonalMaskZu(out.data(), src.data(), out.data(), h, w, st, s.shadowFactor,
+                         s.midtoneFactor, s.highlightFactor);
+}
+
+// (width, height, dark threshold, light threshold, tonal mask)
+class FusedPasses : public ::testing::TestWithParam<std::tuple<int, int, float, float, bool>> {};
+
+TEST_P(FusedPasses, SameBitsAsTheKernelsInTurn) {
+    const auto [w, h, darkThreshold, lightThreshold, tonal] = GetParam();
+    const TalvikPassSettings s{1.4f, darkThreshold, 0.7f, lightThreshold, tonal,
+                               0.3f, 0.8f,          1.1f, 0.65f};
+    TestPlane r(w, h), g(w, h), b(w, h), darkBlur(w, h), lightBlur(w, h);
+    r.FillRandom(w + 1, -0.2f, 1.2f);
+    g.FillRandom(w + 2, -0.2f, 1.2f);
+    b.FillRandom(w + 3, -0.2f, 1.2f);
+    darkBlur.FillRandom(w + 4, -0.2f, 1.2f);
+    lightBlur.FillRandom(w + 5, -0.2f, 1.2f);
+    const int st = r.stride(), groups = (w + 3) / 4 * 4;
+
+    // TalvikFilter's passes (no mask, no opacity).
+    TalvikPassSettings plain = s;
+    plain.tonalMask = false;
+    TestPlane expected(w, h), fused(w, h);
+    Sequence(expected, r, darkBlur, lightBlur, plain);
+    TalvikPassesZu(fused.data(), r.data(), darkBlur.data(), lightBlur.data(), h, w, st, plain);
+    EXPECT_TRUE(RegionsIdentical(View(fused), View(expected), groups, h));
+
+    // Per-plane output: plane = (plane x (1 - opacity)) + (masked x opacity).
+    Sequence(expected, r, darkBlur, lightBlur, s);
+    TestPlane plane(w, h);
+    Copy(r, plane);
+    TalvikPlaneOutputZu(plane.data(), darkBlur.data(), lightBlur.data(), h, w, st, s);
+    const float complement = 1.0f - s.opacity;
+    EXPECT_TRUE(RegionsIdentical(View(plane), [&](int x, int y) {
+        return (r.at(x, y) * complement) + (expected.at(x, y) * s.opacity);
+    }, groups, h));
+
+    // Luminance output against SetYChannelOutputZu.
+    TestPlane luma(w, h), r1(w, h), g1(w, h), b1(w, h), r2(w, h), g2(w, h), b2(w, h);
+    ExtractYChannelZu(luma.data(), r.data(), g.data(), b.data(), h, w, st);
+    Sequence(expected, luma, darkBlur, lightBlur, s);
+    Copy(r, r1), Copy(g, g1), Copy(b, b1), Copy(r, r2), Copy(g, g2), Copy(b, b2);
+    SetYChannelOutputZu(r1.data(), g1.data(), b1.data(), luma.data(), expected.data(), h, w, st,
+                        s.opacity);
+    TalvikLumaOutputZu(r2.data(), g2.data(), b2.data(), luma.data(), darkBlur.data(),
+                       lightBlur.data(), h, w, st, s);
+    EXPECT_TRUE(RegionsIdentical(View(r2), View(r1), groups, h));
+    EXPECT_TRUE(RegionsIdentical(View(g2), View(g1), groups, h));
+    EXPECT_TRUE(RegionsIdentical(View(b2), View(b1), groups, h));
+
+    // Grey output: the plane is its own luminance.
+    Sequence(expected, r, darkBlur, lightBlur, s);
+    Copy(r, plane);
+    TalvikGreyOutputZu(plane.data(), darkBlur.data(), lightBlur.data(), h, w, st, s);
+    EXPECT_TRUE(RegionsIdentical(View(plane), [&](int x, int y) {
+        return r.at(x, y) + (expected.at(x, y) - r.at(x, y)) * s.opacity;
+    }, groups, h));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, FusedPasses,
+    ::testing::Combine(::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 1001), ::testing::Values(7),
+                       ::testing::Values(0.0f, 0.05f), ::testing::Values(-0.1f, 0.1f),
+                       ::testing::Bool()));
+
+}  // namespace
