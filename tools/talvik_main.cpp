@@ -30,7 +30,7 @@ int Sharpen(const talvik::CommandLine& line) {
     host::FilterHost filterHost(module.entry());
     const host::RunOutcome outcome = filterHost.Run(document, &line.settings, line.area);
     if (outcome.result != 0) {
-        throw host::HostError("the filter failed with result " +
+        throw host::HostError("the filter ended with result " +
                               host::DescribeResult(outcome.result));
     }
     host::WriteImageFile(output.temporaryPath(), format, document);

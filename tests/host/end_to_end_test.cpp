@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "host/filter_host.h"
+#include "host/handles.h"
 #include "host/image_file.h"
 #include "host/plugin_module.h"
+#include "platform/filter_api/script_keys.h"
 #include "run_tool.h"
 #include "test_support.h"
 #include "tools/command_line.h"
@@ -168,6 +170,85 @@ TEST(EndToEndSettings, AlphaAndPixelsOutsideTheAreaAreKept) {
         }
     }
     EXPECT_TRUE(changedInside);
+}
+
+// The real plug-in under hosts that fail it in the ways an editor can: each run ends with the
+// plug-in's result at the expected selector and leaves the document as it was.
+struct HostFaultCase {
+    const char* name;
+    host::HostOptions options;
+    // The Nth new handle of the run cannot be had (0: none); the first is the host's own
+    // descriptor, the second the plug-in's globals.
+    int failNewHandle;
+    OSErr result;
+    int16 selector;
+};
+
+class RealPluginUnderFaultyHost : public ::testing::TestWithParam<HostFaultCase> {};
+
+TEST_P(RealPluginUnderFaultyHost, EndsTheRunAndKeepsTheDocument) {
+    const HostFaultCase& c = GetParam();
+    Document document = Picture(30, 20, 3, 8);
+    const Document original = host_test::CopyOf(document);
+    host::Descriptor settings;
+    settings.PutFloat(kKeyOpacity, 50.0);
+    host::PluginModule module(TALVIK_PLUGIN_PATH);
+    host::FilterHost filterHost(module.entry(), c.options);
+    host::testing::FailNewHandle(c.failNewHandle);
+    const host::RunOutcome outcome = filterHost.Run(document, &settings);
+    host::testing::FailNewHandle(0);
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(outcome.lastSelector, c.selector);
+    EXPECT_TRUE(host_test::SamePixels(document, original));
+}
+
+host::HostOptions WithoutSuites(bool channelPorts, bool buffer) {
+    host::HostOptions options;
+    options.suites.channelPorts = channelPorts;
+    options.suites.buffer = buffer;
+    return options;
+}
+
+host::HostOptions WithCloseError(OSErr error) {
+    host::HostOptions options;
+    options.descriptor.closeReaderError = error;
+    return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RealPluginUnderFaultyHost,
+    ::testing::Values(HostFaultCase{"NoChannelPortsSuite", WithoutSuites(false, true), 0,
+                                    kSuiteMissingErr, filterSelectorParameters},
+                      HostFaultCase{"NoBufferSuite", WithoutSuites(true, false), 0,
+                                    kSuiteMissingErr, filterSelectorParameters},
+                      HostFaultCase{"NoGlobalsHandle", host::HostOptions{}, 2, kOutOfMemoryErr,
+                                    filterSelectorParameters},
+                      HostFaultCase{"NoParameterBlock", host::HostOptions{}, 3, kOutOfMemoryErr,
+                                    filterSelectorParameters},
+                      HostFaultCase{"DescriptorCloseError", WithCloseError(-1701), 0, -1701,
+                                    filterSelectorStart}),
+    [](const ::testing::TestParamInfo<HostFaultCase>& info) { return info.param.name; });
+
+// Like an editor, the host keeps the parameter block between runs: a second run without a
+// descriptor works with the settings the first one stored.
+TEST(RealPlugin, SecondRunKeepsTheFirstRunsSettings) {
+    host::PluginModule module(TALVIK_PLUGIN_PATH);
+    host::FilterHost filterHost(module.entry());
+    host::Descriptor settings;
+    settings.PutFloat(kKeyOpacity, 40.0);
+    settings.PutInteger(kKeyChannel, 0);
+    Document first = Picture(30, 20, 3, 16);
+    ASSERT_EQ(filterHost.Run(first, &settings).result, 0);
+    Document second = Picture(30, 20, 3, 16);
+    const host::RunOutcome outcome = filterHost.Run(second, nullptr);
+    ASSERT_EQ(outcome.result, 0);
+    EXPECT_TRUE(host_test::SamePixels(first, second));
+    const host::DescriptorEntry* opacity = outcome.written.Find(kKeyOpacity);
+    const host::DescriptorEntry* channel = outcome.written.Find(kKeyChannel);
+    ASSERT_NE(opacity, nullptr);
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(opacity->real, 40.0);
+    EXPECT_EQ(channel->integer, 0);
 }
 
 }  // namespace
