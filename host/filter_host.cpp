@@ -214,22 +214,24 @@ OSErr FilterHost::Advance() {
         const Request in = ReadRequest(true);
         const Request out = ReadRequest(false);
         if (!Valid(in) || !Valid(out)) {
-            record_.inData = record_.outData = nullptr;
-            record_.inRowBytes = record_.outRowBytes = 0;
-            input_.request = output_.request = Request{};
-            deliveryError_ = kRequestOutsideErr;
-            return kRequestOutsideErr;
+            return FailDelivery(kRequestOutsideErr);
         }
         DeliverInput(in);
         DeliverOutput(out);
         return 0;
     } catch (const std::bad_alloc&) {
-        record_.inData = record_.outData = nullptr;
-        record_.inRowBytes = record_.outRowBytes = 0;
-        input_.request = output_.request = Request{};
-        deliveryError_ = kOutOfMemoryErr;
-        return kOutOfMemoryErr;
+        return FailDelivery(kOutOfMemoryErr);
     }
+}
+
+// The plug-in gets no buffers, and the run fails whatever the plug-in answers.
+OSErr FilterHost::FailDelivery(OSErr error) {
+    input_ = Delivery();
+    output_ = Delivery();
+    record_.inData = record_.outData = nullptr;
+    record_.inRowBytes = record_.outRowBytes = 0;
+    deliveryError_ = error;
+    return error;
 }
 
 FilterHost::Request FilterHost::ReadRequest(bool input) const {
@@ -265,80 +267,78 @@ std::uint8_t* FilterHost::Result() {
     return result_.data();
 }
 
-void FilterHost::DeliverInput(const Request& request) {
-    const Document& document = *document_;
-    if (request.Empty()) {
-        input_ = Delivery();
-        record_.inData = nullptr;
-        record_.inRowBytes = 0;
-        return;
-    }
-    const VRect& r = request.rect;
+namespace {
+
+// Where the requested samples lie in a buffer laid out like the document, and the packed layout
+// they take when only some of the planes are asked for.
+struct Span {
+    std::size_t offset;  // of the first requested sample
+    int width;
+    int height;
+    std::size_t pixelBytes;      // the requested samples of one pixel
+    std::size_t packedRowBytes;  // pixelBytes * width
+    bool allPlanes;
+};
+
+Span SpanOf(const Document& document, const VRect& rect, int lo, int hi) {
+    Span span{};
     const std::size_t sample = document.bytesPerSample();
-    // The plug-in reads its input in place when it asks for every plane; the input must not be
-    // written, like any editor's.
-    const std::uint8_t* origin = document.row(r.top) + document.pixelBytes() * std::size_t(r.left) +
-                                 sample * std::size_t(request.lo);
-    if (request.lo == 0 && request.hi == document.planes() - 1) {
-        input_ = Delivery();
-        input_.request = request;
-        record_.inData = const_cast<std::uint8_t*>(origin);
-        record_.inRowBytes = int32(document.rowBytes());
+    span.offset = document.rowBytes() * std::size_t(rect.top) +
+                  document.pixelBytes() * std::size_t(rect.left) + sample * std::size_t(lo);
+    span.width = rect.right - rect.left;
+    span.height = rect.bottom - rect.top;
+    span.pixelBytes = sample * std::size_t(hi - lo + 1);
+    span.packedRowBytes = span.pixelBytes * std::size_t(span.width);
+    span.allPlanes = lo == 0 && hi == document.planes() - 1;
+    return span;
+}
+
+}  // namespace
+
+// Every plane asked for: the plug-in works in place, in the document (input; like any editor's
+// input it must not be written) or in the run's result (output). Some planes: a packed copy.
+void FilterHost::Deliver(Delivery& delivery, const Request& request, std::uint8_t* base,
+                         void** data, int32* rowBytes) {
+    if (request.Empty()) {
+        delivery = Delivery();
+        *data = nullptr;
+        *rowBytes = 0;
         return;
     }
-    const int width = r.right - r.left;
-    const int height = r.bottom - r.top;
-    const std::size_t pixel = sample * std::size_t(request.hi - request.lo + 1);
-    const std::size_t rowBytes = pixel * std::size_t(width);
-    if (!(input_.packed && input_.request == request)) {
-        if (input_.scratch.size() != rowBytes * std::size_t(height)) {
-            input_.scratch = PixelBuffer(rowBytes * std::size_t(height));
-        }
-        CopyPlanes(origin, document.rowBytes(), document.pixelBytes(), input_.scratch.data(),
-                   rowBytes, pixel, width, height);
-        input_.packed = true;
-        input_.request = request;
+    const Document& document = *document_;
+    const Span span = SpanOf(document, request.rect, request.lo, request.hi);
+    if (span.allPlanes) {
+        delivery = Delivery();
+        delivery.request = request;
+        *data = base + span.offset;
+        *rowBytes = int32(document.rowBytes());
+        return;
     }
-    record_.inData = input_.scratch.data();
-    record_.inRowBytes = int32(rowBytes);
+    // A packed copy of the same request is still current: the input never changes during a run,
+    // and the output was committed just before.
+    if (!(delivery.packed && delivery.request == request)) {
+        const std::size_t bytes = span.packedRowBytes * std::size_t(span.height);
+        if (delivery.scratch.size() != bytes) {
+            delivery.scratch = PixelBuffer(bytes);
+        }
+        CopyPlanes(base + span.offset, document.rowBytes(), document.pixelBytes(),
+                   delivery.scratch.data(), span.packedRowBytes, span.pixelBytes, span.width,
+                   span.height);
+        delivery.packed = true;
+        delivery.request = request;
+    }
+    *data = delivery.scratch.data();
+    *rowBytes = int32(span.packedRowBytes);
+}
+
+void FilterHost::DeliverInput(const Request& request) {
+    Deliver(input_, request, const_cast<std::uint8_t*>(document_->data()), &record_.inData,
+            &record_.inRowBytes);
 }
 
 void FilterHost::DeliverOutput(const Request& request) {
-    const Document& document = *document_;
-    if (request.Empty()) {
-        output_ = Delivery();
-        record_.outData = nullptr;
-        record_.outRowBytes = 0;
-        return;
-    }
-    const VRect& r = request.rect;
-    const std::size_t sample = document.bytesPerSample();
-    std::uint8_t* origin = Result() + document.rowBytes() * std::size_t(r.top) +
-                           document.pixelBytes() * std::size_t(r.left) +
-                           sample * std::size_t(request.lo);
-    if (request.lo == 0 && request.hi == document.planes() - 1) {
-        output_ = Delivery();
-        output_.request = request;
-        record_.outData = origin;
-        record_.outRowBytes = int32(document.rowBytes());
-        return;
-    }
-    const int width = r.right - r.left;
-    const int height = r.bottom - r.top;
-    const std::size_t pixel = sample * std::size_t(request.hi - request.lo + 1);
-    const std::size_t rowBytes = pixel * std::size_t(width);
-    // After a commit the packed copy already equals the result for an unchanged request.
-    if (!(output_.packed && output_.request == request)) {
-        if (output_.scratch.size() != rowBytes * std::size_t(height)) {
-            output_.scratch = PixelBuffer(rowBytes * std::size_t(height));
-        }
-        CopyPlanes(origin, document.rowBytes(), document.pixelBytes(), output_.scratch.data(),
-                   rowBytes, pixel, width, height);
-        output_.packed = true;
-        output_.request = request;
-    }
-    record_.outData = output_.scratch.data();
-    record_.outRowBytes = int32(rowBytes);
+    Deliver(output_, request, request.Empty() ? nullptr : Result(), &record_.outData,
+            &record_.outRowBytes);
 }
 
 void FilterHost::CommitOutput() {
@@ -347,16 +347,9 @@ void FilterHost::CommitOutput() {
     }
     const Document& document = *document_;
     const Request& request = output_.request;
-    const VRect& r = request.rect;
-    const std::size_t sample = document.bytesPerSample();
-    std::uint8_t* origin = Result() + document.rowBytes() * std::size_t(r.top) +
-                           document.pixelBytes() * std::size_t(r.left) +
-                           sample * std::size_t(request.lo);
-    const int width = r.right - r.left;
-    const int height = r.bottom - r.top;
-    const std::size_t pixel = sample * std::size_t(request.hi - request.lo + 1);
-    CopyPlanes(output_.scratch.data(), pixel * std::size_t(width), pixel, origin,
-               document.rowBytes(), document.pixelBytes(), width, height);
+    const Span span = SpanOf(document, request.rect, request.lo, request.hi);
+    CopyPlanes(output_.scratch.data(), span.packedRowBytes, span.pixelBytes, Result() + span.offset,
+               document.rowBytes(), document.pixelBytes(), span.width, span.height);
 }
 
 void FilterHost::SetDescriptor(const Descriptor* settings) {

@@ -97,8 +97,11 @@ class FilterHost {
 
     static OSErr AdvanceStateProc();
     OSErr Advance();
+    OSErr FailDelivery(OSErr error);
     Request ReadRequest(bool input) const;
     bool Valid(const Request& request) const;
+    void Deliver(Delivery& delivery, const Request& request, std::uint8_t* base, void** data,
+                 int32* rowBytes);
     void DeliverInput(const Request& request);
     void DeliverOutput(const Request& request);
     void CommitOutput();
