@@ -7,6 +7,9 @@ namespace {
 
 using Table = std::array<std::uint16_t, 65536>;
 
+// Below this many samples one thread maps faster than a team can start.
+constexpr std::size_t kParallelCount = std::size_t{1} << 16;
+
 // round(v * 32768 / 65535); 65535 is odd, so no value lies halfway.
 std::uint16_t ComputeFileToHost(std::uint32_t v) {
     return std::uint16_t((2 * v * 32768u + 65535u) / (2 * 65535u));
@@ -54,6 +57,7 @@ std::uint16_t HostToFile16(std::uint16_t hostValue) {
 
 void FileToHost16(std::uint16_t* samples, std::size_t count) {
     const Table& table = FileToHostTable();
+#pragma omp parallel for schedule(static) if (count >= kParallelCount)
     for (std::size_t i = 0; i < count; ++i) {
         samples[i] = table[samples[i]];
     }
@@ -61,6 +65,7 @@ void FileToHost16(std::uint16_t* samples, std::size_t count) {
 
 void HostToFile16(const std::uint16_t* hostSamples, std::uint16_t* fileSamples, std::size_t count) {
     const Table& table = HostToFileTable();
+#pragma omp parallel for schedule(static) if (count >= kParallelCount)
     for (std::size_t i = 0; i < count; ++i) {
         fileSamples[i] = table[hostSamples[i]];
     }
