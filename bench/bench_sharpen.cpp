@@ -5,14 +5,14 @@
 // defaults of the parameter block (luminance path, amounts 100 %, radii 5, no threshold, no tonal
 // mask, opacity 100 %), then both radii 1 and both radii 20, in the luminance and the per-plane
 // path. The peer: for each plane, cv::GaussianBlur with a 2 * ceil(4 sigma) + 1 kernel and a
-// replicated border, then dst = clamp(src + amount * (src - blur)); both in parallel row strips over
-// all cores, each blur strip a view into the whole plane (so its edges read the real neighbouring
-// rows and the result equals one call). The peer's blur plane is allocated and touched once, before
-// timing; ours allocates its temporaries inside every call, as the filter run does.
+// replicated border, then dst = clamp(src + amount * (src - blur)); both in parallel row strips
+// over all cores, each blur strip a view into the whole plane (so its edges read the real
+// neighbouring rows and the result equals one call). The peer's blur plane is allocated and touched
+// once, before timing; ours allocates its temporaries inside every call, as the filter run does.
 //
 // Besides Google Benchmark's table it prints, per case, "ratio CASE OURS_MS PEER_MS OURS/PEER"
-// (medians of the iterations), the peak memory of one TalvikWrapper call over the working image, and
-// the peak resident memory of the process.
+// (medians of the iterations), the peak memory of one TalvikWrapper call over the working image,
+// and the peak resident memory of the process.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 #include <sys/resource.h>
@@ -50,11 +50,13 @@ void FillChart(ZuImage& img) {
             for (int x = 0; x < kWidth; ++x) {
                 float v = 0.15f + 0.5f * x / kWidth + 0.2f * y / kHeight + 0.05f * p;
                 // Hard-edged patches of a 250-pixel grid.
-                if (((x / 250) + (y / 250) + p) % 3 == 0) v += 0.2f;
+                if (((x / 250) + (y / 250) + p) % 3 == 0)
+                    v += 0.2f;
                 // Rings around three centres, finer outwards (zone plate).
                 const float cx = 1500.0f + 1500.0f * p, cy = 2000.0f;
                 const float r2 = ((x - cx) * (x - cx) + (y - cy) * (y - cy)) * 1.0e-5f;
-                if (r2 < 12.0f) v += 0.12f * std::sin(8.0f * r2);
+                if (r2 < 12.0f)
+                    v += 0.12f * std::sin(8.0f * r2);
                 // Fine grain from an integer hash.
                 std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^
                                   static_cast<std::uint32_t>(y) * 19349663u ^ (p + 1) * 83492791u;
@@ -70,7 +72,8 @@ void FillChart(ZuImage& img) {
 void CopyImage(const ZuImage& from, ZuImage& to) {
 #pragma omp parallel for schedule(static)
     for (int y = 0; y < kHeight; ++y)
-        for (int p = 0; p < 3; ++p) std::memcpy(Row(to, p, y), Row(from, p, y), 4u * kWidth);
+        for (int p = 0; p < 3; ++p)
+            std::memcpy(Row(to, p, y), Row(from, p, y), 4u * kWidth);
 }
 
 struct Fixture {
@@ -82,7 +85,8 @@ struct Fixture {
         CopyImage(original, work);
         // Touch the peer's blur plane with the threads that will use it.
 #pragma omp parallel for schedule(static)
-        for (int y = 0; y < kHeight; ++y) std::memset(Row(peerBlur, 0, y), 0, 4u * kWidth);
+        for (int y = 0; y < kHeight; ++y)
+            std::memset(Row(peerBlur, 0, y), 0, 4u * kWidth);
     }
 };
 
@@ -130,7 +134,6 @@ void PeerUnsharpMask(ZuImage& image, ZuImage& blurImage, float sigma, float amou
 
 // --- benchmarks ---------------------------------------------------------------------------------
 
-
 template <typename Run>
 void Timed(benchmark::State& state, const std::string& name, Run run) {
     Fixture& d = Data();
@@ -138,7 +141,8 @@ void Timed(benchmark::State& state, const std::string& name, Run run) {
         CopyImage(d.original, d.work);
         const auto t0 = std::chrono::steady_clock::now();
         run();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
         gTimesMs[name].push_back(1e3 * s);
     }
@@ -146,8 +150,8 @@ void Timed(benchmark::State& state, const std::string& name, Run run) {
 
 void BM_Ours(benchmark::State& state, int channel, float radius, std::string name) {
     Timed(state, name, [&] {
-        TalvikWrapperParams p{&Data().work, channel, 100.0f, radius, 0.0f, 100.0f, radius, 0.0f,
-                              0.0f, 0.0f, 0.0f, 100.0f};
+        TalvikWrapperParams p{&Data().work, channel, 100.0f, radius, 0.0f, 100.0f,
+                              radius,       0.0f,    0.0f,   0.0f,   0.0f, 100.0f};
         TalvikWrapper(p);
     });
 }
@@ -167,7 +171,8 @@ long StatusKb(const char* key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key) + 1));
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(std::strlen(key) + 1));
     return -1;
 }
 
@@ -179,8 +184,8 @@ void ReportWrapperPeak(int channel, const char* name) {
     CopyImage(d.original, d.work);
     std::ofstream("/proc/self/clear_refs") << "5";
     const long before = StatusKb("VmRSS:");
-    TalvikWrapperParams p{&d.work, channel, 100.0f, 5.0f, 0.0f, 100.0f, 5.0f, 0.0f,
-                          0.0f, 0.0f, 0.0f, 100.0f};
+    TalvikWrapperParams p{&d.work, channel, 100.0f, 5.0f, 0.0f, 100.0f,
+                          5.0f,    0.0f,    0.0f,   0.0f, 0.0f, 100.0f};
     TalvikWrapper(p);
     const long peak = StatusKb("VmHWM:");
     const double imageKb = 3.0 * kHeight * d.work.steps[0] / 1024.0;
@@ -222,7 +227,8 @@ int main(int argc, char** argv) {
 
     for (const Case& c : cases) {
         const std::string peer = "peer_r" + std::to_string(static_cast<int>(c.radius));
-        if (!gTimesMs.count(c.name) || !gTimesMs.count(peer)) continue;
+        if (!gTimesMs.count(c.name) || !gTimesMs.count(peer))
+            continue;
         const double ours = Median(gTimesMs[c.name]), theirs = Median(gTimesMs[peer]);
         std::printf("ratio %s %.1f %.1f %.3f\n", c.name, ours, theirs, ours / theirs);
     }

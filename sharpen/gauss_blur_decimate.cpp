@@ -16,7 +16,8 @@
 namespace {
 
 void ThrowIfFailed(IppStatus status) {
-    if (status != ippStsNoErr) throw status;
+    if (status != ippStsNoErr)
+        throw status;
 }
 
 struct IppFreeDeleter {
@@ -28,16 +29,18 @@ struct IppsFreeDeleter {
 using IppBuffer = std::unique_ptr<Ipp8u, IppFreeDeleter>;
 using IppsBuffer = std::unique_ptr<Ipp8u, IppsFreeDeleter>;
 
-// Gaussian set-up for one region size (size query, buffers, set-up), released when it goes out of scope.
+// Gaussian set-up for one region size (size query, buffers, set-up), released when it goes out of
+// scope.
 class GaussianFilter {
-public:
+  public:
     GaussianFilter(IppiSize roi, int kernelSize, float sigma) {
         int specSize = 0, bufferSize = 0;
         ThrowIfFailed(ippiFilterGaussianGetBufferSize(roi, static_cast<Ipp32u>(kernelSize), ipp32f,
                                                       1, &specSize, &bufferSize));
         spec_.reset(static_cast<Ipp8u*>(ippMalloc(specSize)));
         buffer_.reset(static_cast<Ipp8u*>(ippMalloc(bufferSize)));
-        if (!spec_ || !buffer_) throw NO_MEMORY_ERROR();
+        if (!spec_ || !buffer_)
+            throw NO_MEMORY_ERROR();
         ThrowIfFailed(ippiFilterGaussianInit(roi, static_cast<Ipp32u>(kernelSize), sigma,
                                              ippBorderRepl, ipp32f, 1, Spec(), buffer_.get()));
     }
@@ -47,7 +50,7 @@ public:
                                                        Spec(), buffer_.get()));
     }
 
-private:
+  private:
     IppFilterGaussianSpec* Spec() { return reinterpret_cast<IppFilterGaussianSpec*>(spec_.get()); }
 
     IppBuffer spec_;
@@ -61,12 +64,14 @@ void ResizeLinear(const float* src, int srcStep, IppiSize srcSize, float* dst, i
     int specSize = 0, initSize = 0, bufferSize = 0;
     ThrowIfFailed(ippiResizeGetSize_32f(srcSize, dstSize, ippLinear, 0, &specSize, &initSize));
     IppsBuffer specMemory(ippsMalloc_8u(specSize));
-    if (!specMemory) throw NO_MEMORY_ERROR();
+    if (!specMemory)
+        throw NO_MEMORY_ERROR();
     auto* spec = reinterpret_cast<IppiResizeSpec_32f*>(specMemory.get());
     ThrowIfFailed(ippiResizeLinearInit_32f(srcSize, dstSize, spec));
     ThrowIfFailed(ippiResizeGetBufferSize_8u(spec, dstSize, 1, &bufferSize));
     IppsBuffer buffer(ippsMalloc_8u(bufferSize));
-    if (!buffer) throw NO_MEMORY_ERROR();
+    if (!buffer)
+        throw NO_MEMORY_ERROR();
     ThrowIfFailed(ippiResizeLinear_32f_C1R(src, srcStep, dst, dstStep, IppiPoint{0, 0}, dstSize,
                                            ippBorderRepl, nullptr, spec, buffer.get()));
 }
@@ -82,7 +87,8 @@ GaussDecimationPlan PlanGaussBlurDecimate(IppiSize size, float sigma, int kernel
             plan.sigma = plan.sigma * 0.5f;
             plan.factor = plan.factor * 2;
             m = m / 2;
-            if (plan.sigma <= 4.0f) break;
+            if (plan.sigma <= 4.0f)
+                break;
         }
     }
     plan.smallSize = IppiSize{size.width / plan.factor, size.height / plan.factor};
@@ -99,15 +105,16 @@ GaussDecimationPlan PlanGaussBlurDecimate(IppiSize size, float sigma, int kernel
 void CheckGaussBlurDecimate(IppiSize size, float sigma, int kernelFactor) {
     const GaussDecimationPlan plan = PlanGaussBlurDecimate(size, sigma, kernelFactor);
     int specSize = 0, bufferSize = 0;
-    ThrowIfFailed(ippiFilterGaussianGetBufferSize(plan.smallSize,
-                                                  static_cast<Ipp32u>(plan.kernelSize), ipp32f, 1,
-                                                  &specSize, &bufferSize));
-    if (!(plan.sigma > 0.0f) || !std::isfinite(plan.sigma)) throw ippStsBadArgErr;
+    ThrowIfFailed(ippiFilterGaussianGetBufferSize(
+        plan.smallSize, static_cast<Ipp32u>(plan.kernelSize), ipp32f, 1, &specSize, &bufferSize));
+    if (!(plan.sigma > 0.0f) || !std::isfinite(plan.sigma))
+        throw ippStsBadArgErr;
 }
 
 void ZuImage::GaussBlurDecimate(const ZuImage& src, float sigma, int kernelFactor) {
     if (src.planeCount == 0) {  // nothing to blur; the sigma is still judged
-        if (!(sigma > 0.0f) || !std::isfinite(sigma)) throw ippStsBadArgErr;
+        if (!(sigma > 0.0f) || !std::isfinite(sigma))
+            throw ippStsBadArgErr;
         return;
     }
     CheckGaussBlurDecimate(src.size, sigma, kernelFactor);

@@ -1,6 +1,6 @@
-// The per-element steps of the sharpening kernels on four lanes, shared by the six kernels (kernels.cpp) and
-// by the fused passes of the sharpening run (talvik_passes.cpp), so that both round alike.
-// Internal to sharpen/.
+// The per-element steps of the sharpening kernels on four lanes, shared by the six kernels
+// (kernels.cpp) and by the fused passes of the sharpening run (talvik_passes.cpp), so that both
+// round alike. Internal to sharpen/.
 #pragma once
 
 #include <emmintrin.h>
@@ -13,11 +13,13 @@ namespace zu_lanes {
 // static schedule gives every thread one contiguous run of rows.
 template <typename Group>
 inline void ForEachGroup(int rows, int cols, int stride, Group group) {
-    if (rows <= 0 || cols <= 0) return;
+    if (rows <= 0 || cols <= 0)
+        return;
 #pragma omp parallel for schedule(static)
     for (int r = 0; r < rows; ++r) {
         const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(r) * stride;
-        for (int c = 0; c < cols; c += 4) group(row + c);
+        for (int c = 0; c < cols; c += 4)
+            group(row + c);
     }
 }
 
@@ -69,7 +71,8 @@ struct PassLanes {
 inline __m128 UnsharpThresholded(__m128 s, __m128 b, __m128 amount, __m128 threshold,
                                  __m128 negThreshold, const Constants& k) {
     const __m128 diff = _mm_sub_ps(s, b);
-    const __m128 sharpen = _mm_or_ps(_mm_cmplt_ps(threshold, diff), _mm_cmplt_ps(diff, negThreshold));
+    const __m128 sharpen =
+        _mm_or_ps(_mm_cmplt_ps(threshold, diff), _mm_cmplt_ps(diff, negThreshold));
     const __m128 sharpened =
         Clamp01(_mm_add_ps(_mm_mul_ps(TwoSidedDifference(s, b, k), amount), s), k);
     return Select(sharpen, sharpened, s);

@@ -8,19 +8,20 @@
 // same bits, so one is made and serves both. The blur planes are allocated by the first Make and
 // reused by later ones of the same size (the per-plane path blurs three planes in turn).
 class TalvikBlurs {
-public:
+  public:
     static constexpr int kKernelFactor = 4;
 
     void Make(const ZuImage& src, float darkRadius, float lightRadius) {
         dark_.GaussBlurDecimate(src, darkRadius, kKernelFactor);
         shared_ = lightRadius == darkRadius;
-        if (!shared_) light_.GaussBlurDecimate(src, lightRadius, kKernelFactor);
+        if (!shared_)
+            light_.GaussBlurDecimate(src, lightRadius, kKernelFactor);
     }
     const float* Dark() const { return dark_.planes[0]; }
     const float* Light() const { return shared_ ? dark_.planes[0] : light_.planes[0]; }
     int Step() const { return dark_.steps[0]; }
 
-private:
+  private:
     // Declared light first, so that the dark blur is released first.
     ZuImage light_;
     ZuImage dark_;

@@ -19,7 +19,8 @@ void TalvikFilter(const ZuImage& src, ZuImage& dst, TalvikFilterParams& params) 
     blurs.Make(src, params.darkRadius, params.lightRadius);
     // The kernels take one pitch for all their arrays: the source, the blurs and the destination
     // must share it (planes of one width from the plane allocator do).
-    if (blurs.Step() != src.steps[0] || dst.steps[0] != src.steps[0]) throw ippStsStepErr;
+    if (blurs.Step() != src.steps[0] || dst.steps[0] != src.steps[0])
+        throw ippStsStepErr;
 
     TalvikPassSettings s{};
     s.darkAmount = params.darkAmount;

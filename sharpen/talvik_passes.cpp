@@ -1,5 +1,6 @@
 // Fused passes of the sharpening run; see talvik_passes.h. Every step is a lane function of
-// kernel_lanes.h, the same that the kernels of kernels.h use, applied in the order of the kernel sequence.
+// kernel_lanes.h, the same that the kernels of kernels.h use, applied in the order of the kernel
+// sequence.
 #include "sharpen/talvik_passes.h"
 
 #include "sharpen/kernel_lanes.h"
@@ -26,8 +27,8 @@ struct Lanes {
 
 // The combined value of source v at offset i, tonally masked against v when kTonal.
 template <bool kTonal>
-inline __m128 Sharpened(__m128 v, const float* darkBlur, const float* lightBlur,
-                        std::ptrdiff_t i, const Lanes& l) {
+inline __m128 Sharpened(__m128 v, const float* darkBlur, const float* lightBlur, std::ptrdiff_t i,
+                        const Lanes& l) {
     const __m128 dark = zu_lanes::Pass(v, _mm_loadu_ps(darkBlur + i), l.dark, l.k);
     const __m128 light = zu_lanes::Pass(v, _mm_loadu_ps(lightBlur + i), l.light, l.k);
     const __m128 r = zu_lanes::Combine(v, dark, light, l.k);
@@ -41,8 +42,7 @@ void PlaneOutput(float* plane, const float* darkBlur, const float* lightBlur, in
         const __m128 v = _mm_loadu_ps(plane + i);
         const __m128 r = Sharpened<kTonal>(v, darkBlur, lightBlur, i, l);
         // result *= opacity; plane *= 1 - opacity; plane += result.
-        _mm_store_ps(plane + i,
-                     _mm_add_ps(_mm_mul_ps(v, l.complement), _mm_mul_ps(r, l.opacity)));
+        _mm_store_ps(plane + i, _mm_add_ps(_mm_mul_ps(v, l.complement), _mm_mul_ps(r, l.opacity)));
     });
 }
 

@@ -1,26 +1,27 @@
 // The per-element work of the sharpening run after its blurs, fused into single passes.
 //
-// The two-sided unsharp mask and its driver run, per plane, up to six full-plane kernels after the blurs (dark pass,
-// light pass, combine, tonal mask, and the opacity blend as three image operations or the
-// luminance write-back), each reading and writing whole planes. Those steps depend only on the
-// values at one position, so each function below does them all in one pass over the rows, with
-// the very lane functions of the kernels (kernel_lanes.h): the results are the same bits, while
-// the planes are streamed once and no intermediate plane is needed. Same conventions as the kernels
-// of kernels.h (groups of four, aligned stores, one OpenMP region over rows). Internal to sharpen/.
+// The two-sided unsharp mask and its driver run, per plane, up to six full-plane kernels after the
+// blurs (dark pass, light pass, combine, tonal mask, and the opacity blend as three image
+// operations or the luminance write-back), each reading and writing whole planes. Those steps
+// depend only on the values at one position, so each function below does them all in one pass over
+// the rows, with the very lane functions of the kernels (kernel_lanes.h): the results are the same
+// bits, while the planes are streamed once and no intermediate plane is needed. Same conventions as
+// the kernels of kernels.h (groups of four, aligned stores, one OpenMP region over rows). Internal
+// to sharpen/.
 #pragma once
 
 struct TalvikPassSettings {
-    float darkAmount;      // fraction
-    float darkThreshold;   // fraction; above 0 selects the thresholded unsharp mask
+    float darkAmount;     // fraction
+    float darkThreshold;  // fraction; above 0 selects the thresholded unsharp mask
     float lightAmount;
     float lightThreshold;
-    bool tonalMask;        // apply ApplyTonalMaskZu's weighting to the combined value
+    bool tonalMask;  // apply ApplyTonalMaskZu's weighting to the combined value
     float shadowFactor, midtoneFactor, highlightFactor;
-    float opacity;         // fraction
+    float opacity;  // fraction
 };
 
-// TalvikFilter's dark pass, light pass and combine: dst = combine(src, dark pass over darkBlur, light pass over
-// lightBlur). The tonal mask and opacity are not used. dst may be src.
+// TalvikFilter's dark pass, light pass and combine: dst = combine(src, dark pass over darkBlur,
+// light pass over lightBlur). The tonal mask and opacity are not used. dst may be src.
 void TalvikPassesZu(float* dst, const float* src, const float* darkBlur, const float* lightBlur,
                     int rows, int cols, int stride, const TalvikPassSettings& s);
 

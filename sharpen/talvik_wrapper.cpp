@@ -23,12 +23,20 @@ constexpr float kPercent = 0.01f;
 constexpr float kLevel = 0.003921569f;
 
 // Planes the run sharpens: the three colour planes, or plane 0 of a grey (or grey + extra) image.
-int SharpenedPlanes(const ZuImage& image) { return image.planeCount >= 3 ? 3 : 1; }
+int SharpenedPlanes(const ZuImage& image) {
+    return image.planeCount >= 3 ? 3 : 1;
+}
 
 TalvikPassSettings PassSettings(const TalvikDerivedSettings& d) {
-    return {d.filter.darkAmount, d.filter.darkThreshold, d.filter.lightAmount,
-            d.filter.lightThreshold, d.tonalMask, d.shadowFactor, d.midtoneFactor,
-            d.highlightFactor, d.opacity};
+    return {d.filter.darkAmount,
+            d.filter.darkThreshold,
+            d.filter.lightAmount,
+            d.filter.lightThreshold,
+            d.tonalMask,
+            d.shadowFactor,
+            d.midtoneFactor,
+            d.highlightFactor,
+            d.opacity};
 }
 
 // The kernels write whole groups of four with aligned stores and take one pitch for all arrays.
@@ -41,7 +49,8 @@ void CheckPlaneLayout(const ZuImage& image) {
 }
 
 void CheckTemporary(const ZuImage& image, int step) {
-    if (step != image.steps[0]) throw ippStsStepErr;
+    if (step != image.steps[0])
+        throw ippStsStepErr;
 }
 
 // Luminance path: Y of planes 0, 1, 2, its two blurs, then one pass that sharpens Y, masks it and
@@ -50,8 +59,8 @@ void LuminancePath(ZuImage& image, const TalvikDerivedSettings& d) {
     const int rows = image.size.height, cols = image.size.width, stride = image.steps[0] / 4;
     ZuImage luma(image.size, 1);
     CheckTemporary(image, luma.steps[0]);
-    ExtractYChannelZu(luma.planes[0], image.planes[0], image.planes[1], image.planes[2], rows,
-                      cols, stride);
+    ExtractYChannelZu(luma.planes[0], image.planes[0], image.planes[1], image.planes[2], rows, cols,
+                      stride);
     TalvikBlurs blurs;
     blurs.Make(luma, d.filter.darkRadius, d.filter.lightRadius);
     CheckTemporary(image, blurs.Step());
@@ -110,7 +119,8 @@ void TalvikWrapper(TalvikWrapperParams& params) {
     ippInit();
     const TalvikDerivedSettings s = DeriveTalvikSettings(params);
     ZuImage& image = *params.image;
-    if (image.planeCount == 0) return;
+    if (image.planeCount == 0)
+        return;
     // Refused radii and plane layouts leave the image untouched: judged before any temporary.
     CheckPlaneLayout(image);
     CheckGaussBlurDecimate(image.size, s.filter.darkRadius, 4);

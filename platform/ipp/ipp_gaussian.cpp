@@ -35,13 +35,17 @@ constexpr std::int64_t kHeaderBytes = (sizeof(IppFilterGaussianSpec) + 15) / 16 
 float* TapsX(IppFilterGaussianSpec* spec) {
     return reinterpret_cast<float*>(reinterpret_cast<Ipp8u*>(spec) + kHeaderBytes);
 }
-float* TapsY(IppFilterGaussianSpec* spec) { return TapsX(spec) + 2 * spec->radiusX + 1; }
+float* TapsY(IppFilterGaussianSpec* spec) {
+    return TapsX(spec) + 2 * spec->radiusX + 1;
+}
 
 IppStatus CheckShape(IppiSize roi, Ipp32u kernelSize, IppDataType dataType, int numChannels) {
-    if (roi.width < 1 || roi.height < 1) return ippStsSizeErr;
+    if (roi.width < 1 || roi.height < 1)
+        return ippStsSizeErr;
     if (kernelSize < 3 || kernelSize % 2 == 0 || kernelSize > static_cast<Ipp32u>(INT_MAX))
         return ippStsKernelSizeErr;
-    if (dataType != ipp32f || numChannels != 1) return ippStsNotSupportedModeErr;
+    if (dataType != ipp32f || numChannels != 1)
+        return ippStsNotSupportedModeErr;
     return ippStsNoErr;
 }
 
@@ -57,18 +61,23 @@ std::int64_t SpecBytes(IppiSize roi, Ipp32u kernelSize) {
     return kHeaderBytes + 4 * taps;
 }
 
-double Gauss(double k, double sigma) { return std::exp(-(k * k) / (2.0 * sigma * sigma)); }
+double Gauss(double k, double sigma) {
+    return std::exp(-(k * k) / (2.0 * sigma * sigma));
+}
 
 // Sum of Gauss(k) for k = a..b, 0 <= a <= b. Terms beyond 39 sigma are 0 in double precision.
 // Very long runs (only for sigmas in the tens of thousands) use the integral with the trapezoid
 // correction, whose error is far below float precision there.
 double GaussSum(std::int64_t a, std::int64_t b, double sigma) {
     const double cutoff = std::ceil(39.0 * sigma) + 1.0;
-    if (static_cast<double>(a) > cutoff) return 0.0;
-    if (static_cast<double>(b) > cutoff) b = static_cast<std::int64_t>(cutoff);
+    if (static_cast<double>(a) > cutoff)
+        return 0.0;
+    if (static_cast<double>(b) > cutoff)
+        b = static_cast<std::int64_t>(cutoff);
     if (b - a <= (std::int64_t{1} << 20)) {
         double sum = 0.0;
-        for (std::int64_t k = b; k >= a; --k) sum += Gauss(static_cast<double>(k), sigma);
+        for (std::int64_t k = b; k >= a; --k)
+            sum += Gauss(static_cast<double>(k), sigma);
         return sum;
     }
     const double s2 = sigma * std::sqrt(2.0);
@@ -86,7 +95,8 @@ void FillTaps(float* taps, std::int64_t r, int folded, double sigma, double tota
     }
     for (int k = 0; k <= folded; ++k) {
         double w = Gauss(k, sigma);
-        if (k == folded && folded < r) w = GaussSum(k, r, sigma);
+        if (k == folded && folded < r)
+            w = GaussSum(k, r, sigma);
         const float t = static_cast<float>(w / total);
         taps[folded + k] = t;
         taps[folded - k] = t;
@@ -106,11 +116,13 @@ bool Overlaps(const Ipp32f* a, int aStep, const Ipp32f* b, int bStep, IppiSize r
 IppStatus ippiFilterGaussianGetBufferSize(IppiSize maxRoiSize, Ipp32u kernelSize,
                                           IppDataType dataType, int numChannels, int* pSpecSize,
                                           int* pBufferSize) {
-    if (pSpecSize == nullptr || pBufferSize == nullptr) return ippStsNullPtrErr;
+    if (pSpecSize == nullptr || pBufferSize == nullptr)
+        return ippStsNullPtrErr;
     if (IppStatus st = CheckShape(maxRoiSize, kernelSize, dataType, numChannels); st != ippStsNoErr)
         return st;
     const std::int64_t bytes = SpecBytes(maxRoiSize, kernelSize);
-    if (bytes > INT_MAX) return ippStsSizeErr;
+    if (bytes > INT_MAX)
+        return ippStsSizeErr;
     *pSpecSize = static_cast<int>(bytes);
     // OpenCV keeps its own row buffers; the work buffer is only asked for, as the sequence wants.
     *pBufferSize = 64;
@@ -120,12 +132,16 @@ IppStatus ippiFilterGaussianGetBufferSize(IppiSize maxRoiSize, Ipp32u kernelSize
 IppStatus ippiFilterGaussianInit(IppiSize roiSize, Ipp32u kernelSize, Ipp32f sigma,
                                  IppiBorderType borderType, IppDataType dataType, int numChannels,
                                  IppFilterGaussianSpec* pSpec, Ipp8u* /*pBuffer*/) {
-    if (pSpec == nullptr) return ippStsNullPtrErr;
+    if (pSpec == nullptr)
+        return ippStsNullPtrErr;
     if (IppStatus st = CheckShape(roiSize, kernelSize, dataType, numChannels); st != ippStsNoErr)
         return st;
-    if (!(sigma > 0.0f) || !std::isfinite(sigma)) return ippStsBadArgErr;
-    if (borderType != ippBorderRepl) return ippStsBorderErr;
-    if (SpecBytes(roiSize, kernelSize) > INT_MAX) return ippStsSizeErr;
+    if (!(sigma > 0.0f) || !std::isfinite(sigma))
+        return ippStsBadArgErr;
+    if (borderType != ippBorderRepl)
+        return ippStsBorderErr;
+    if (SpecBytes(roiSize, kernelSize) > INT_MAX)
+        return ippStsSizeErr;
 
     const std::int64_t r = (kernelSize - 1) / 2;
     const double s = sigma;
@@ -142,12 +158,15 @@ IppStatus ippiFilterGaussianInit(IppiSize roiSize, Ipp32u kernelSize, Ipp32f sig
 IppStatus ippiFilterGaussianBorder_32f_C1R(const Ipp32f* pSrc, int srcStep, Ipp32f* pDst,
                                            int dstStep, IppiSize roiSize, Ipp32f /*borderValue*/,
                                            IppFilterGaussianSpec* pSpec, Ipp8u* /*pBuffer*/) {
-    if (pSrc == nullptr || pDst == nullptr || pSpec == nullptr) return ippStsNullPtrErr;
-    if (pSpec->magic != kGaussMagic) return ippStsBadArgErr;
+    if (pSrc == nullptr || pDst == nullptr || pSpec == nullptr)
+        return ippStsNullPtrErr;
+    if (pSpec->magic != kGaussMagic)
+        return ippStsBadArgErr;
     if (roiSize.width < 1 || roiSize.height < 1 || roiSize.width > pSpec->roi.width ||
         roiSize.height > pSpec->roi.height)
         return ippStsSizeErr;
-    if (srcStep < 4 * roiSize.width || dstStep < 4 * roiSize.width) return ippStsStepErr;
+    if (srcStep < 4 * roiSize.width || dstStep < 4 * roiSize.width)
+        return ippStsStepErr;
 
     const int w = roiSize.width, h = roiSize.height;
     const cv::Mat kx(1, 2 * pSpec->radiusX + 1, CV_32F, TapsX(pSpec));
@@ -160,10 +179,12 @@ IppStatus ippiFilterGaussianBorder_32f_C1R(const Ipp32f* pSrc, int srcStep, Ipp3
     std::unique_ptr<float[]> copy;
     if (Overlaps(pSrc, srcStep, pDst, dstStep, roiSize)) {
         copy.reset(new (std::nothrow) float[static_cast<size_t>(w) * h]);
-        if (!copy) return ippStsMemAllocErr;
+        if (!copy)
+            return ippStsMemAllocErr;
         cv::Mat aside(h, w, CV_32F, copy.get());
 #pragma omp parallel for schedule(static)
-        for (int y = 0; y < h; ++y) std::memcpy(aside.ptr<float>(y), src.ptr<float>(y), 4u * w);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(aside.ptr<float>(y), src.ptr<float>(y), 4u * w);
         src = aside;
     }
 

@@ -1,7 +1,7 @@
 // Gaussian filter of float planes with a replicated border (the IPP "FilterGaussian" family).
 //
-// Sequence: ippiFilterGaussianGetBufferSize gives the sizes of the filter's set-up record and of its
-// work buffer for a largest region and a kernel size; the caller allocates both (ippMalloc);
+// Sequence: ippiFilterGaussianGetBufferSize gives the sizes of the filter's set-up record and of
+// its work buffer for a largest region and a kernel size; the caller allocates both (ippMalloc);
 // ippiFilterGaussianInit fills the set-up record for a region, kernel size and sigma;
 // ippiFilterGaussianBorder_32f_C1R filters a region of at most that size.
 //

@@ -1,8 +1,8 @@
 // Linear resize with half-pixel centres and a replicated border, written here rather than over
-// cv::resize: OpenCV runs it on its own thread pool (TBB here), which would fight the OpenMP threads
-// of the kernels, and its float path may fuse multiply-adds. Each destination row is the vertical
-// blend of two horizontally blended source rows; a thread keeps the last two blended source rows,
-// so an enlargement blends each source row along x about once.
+// cv::resize: OpenCV runs it on its own thread pool (TBB here), which would fight the OpenMP
+// threads of the kernels, and its float path may fuse multiply-adds. Each destination row is the
+// vertical blend of two horizontally blended source rows; a thread keeps the last two blended
+// source rows, so an enlargement blends each source row along x about once.
 #include "platform/ipp/ipp_resize.h"
 
 #include <omp.h>
@@ -36,7 +36,9 @@ Tap* Columns(const IppiResizeSpec_32f* spec) {
     return reinterpret_cast<Tap*>(const_cast<Ipp8u*>(reinterpret_cast<const Ipp8u*>(spec)) +
                                   kHeaderBytes);
 }
-Tap* Rows(const IppiResizeSpec_32f* spec) { return Columns(spec) + spec->dstSize.width; }
+Tap* Rows(const IppiResizeSpec_32f* spec) {
+    return Columns(spec) + spec->dstSize.width;
+}
 
 void FillTable(Tap* taps, int srcLen, int dstLen) {
     const double scale = static_cast<double>(srcLen) / dstLen;
@@ -72,20 +74,24 @@ const float* SourceRow(const Ipp32f* src, Ipp32s step, int y) {
 IppStatus ippiResizeGetSize_32f(IppiSize srcSize, IppiSize dstSize,
                                 IppiInterpolationType interpolation, Ipp32u antialiasing,
                                 int* pSpecSize, int* pInitBufSize) {
-    if (pSpecSize == nullptr || pInitBufSize == nullptr) return ippStsNullPtrErr;
+    if (pSpecSize == nullptr || pInitBufSize == nullptr)
+        return ippStsNullPtrErr;
     if (srcSize.width < 1 || srcSize.height < 1 || dstSize.width < 1 || dstSize.height < 1)
         return ippStsSizeErr;
-    if (interpolation != ippLinear || antialiasing != 0) return ippStsNotSupportedModeErr;
+    if (interpolation != ippLinear || antialiasing != 0)
+        return ippStsNotSupportedModeErr;
     const std::int64_t bytes =
         kHeaderBytes + static_cast<std::int64_t>(sizeof(Tap)) * (dstSize.width + dstSize.height);
-    if (bytes > INT_MAX) return ippStsSizeErr;
+    if (bytes > INT_MAX)
+        return ippStsSizeErr;
     *pSpecSize = static_cast<int>(bytes);
     *pInitBufSize = 0;
     return ippStsNoErr;
 }
 
 IppStatus ippiResizeLinearInit_32f(IppiSize srcSize, IppiSize dstSize, IppiResizeSpec_32f* pSpec) {
-    if (pSpec == nullptr) return ippStsNullPtrErr;
+    if (pSpec == nullptr)
+        return ippStsNullPtrErr;
     if (srcSize.width < 1 || srcSize.height < 1 || dstSize.width < 1 || dstSize.height < 1)
         return ippStsSizeErr;
     pSpec->magic = kResizeMagic;
@@ -99,15 +105,19 @@ IppStatus ippiResizeLinearInit_32f(IppiSize srcSize, IppiSize dstSize, IppiResiz
 
 IppStatus ippiResizeGetBufferSize_8u(const IppiResizeSpec_32f* pSpec, IppiSize dstSize,
                                      Ipp32u numChannels, int* pBufSize) {
-    if (pSpec == nullptr || pBufSize == nullptr) return ippStsNullPtrErr;
-    if (pSpec->magic != kResizeMagic) return ippStsBadArgErr;
-    if (numChannels != 1) return ippStsNotSupportedModeErr;
+    if (pSpec == nullptr || pBufSize == nullptr)
+        return ippStsNullPtrErr;
+    if (pSpec->magic != kResizeMagic)
+        return ippStsBadArgErr;
+    if (numChannels != 1)
+        return ippStsNotSupportedModeErr;
     if (dstSize.width < 1 || dstSize.height < 1 || dstSize.width > pSpec->dstSize.width)
         return ippStsSizeErr;
     // Two blended rows per thread, each padded to a 64-byte multiple.
     const std::int64_t row = (static_cast<std::int64_t>(dstSize.width) * 4 + 63) / 64 * 64;
     const std::int64_t bytes = 2 * row * pSpec->threads;
-    if (bytes > INT_MAX) return ippStsSizeErr;
+    if (bytes > INT_MAX)
+        return ippStsSizeErr;
     *pBufSize = static_cast<int>(bytes);
     return ippStsNoErr;
 }
@@ -118,13 +128,16 @@ IppStatus ippiResizeLinear_32f_C1R(const Ipp32f* pSrc, Ipp32s srcStep, Ipp32f* p
                                    Ipp8u* pBuffer) {
     if (pSrc == nullptr || pDst == nullptr || pSpec == nullptr || pBuffer == nullptr)
         return ippStsNullPtrErr;
-    if (pSpec->magic != kResizeMagic) return ippStsBadArgErr;
-    if (border != ippBorderRepl) return ippStsBorderErr;
+    if (pSpec->magic != kResizeMagic)
+        return ippStsBadArgErr;
+    if (border != ippBorderRepl)
+        return ippStsBorderErr;
     const IppiSize full = pSpec->dstSize;
     if (dstSize.width < 1 || dstSize.height < 1 || dstOffset.x < 0 || dstOffset.y < 0 ||
         dstOffset.x > full.width - dstSize.width || dstOffset.y > full.height - dstSize.height)
         return ippStsSizeErr;
-    if (srcStep < 4 * pSpec->srcSize.width || dstStep < 4 * dstSize.width) return ippStsStepErr;
+    if (srcStep < 4 * pSpec->srcSize.width || dstStep < 4 * dstSize.width)
+        return ippStsStepErr;
 
     const int w = dstSize.width, h = dstSize.height;
     const Tap* cols = Columns(pSpec) + dstOffset.x;
@@ -155,7 +168,8 @@ IppStatus ippiResizeLinear_32f_C1R(const Ipp32f* pSrc, Ipp32s srcStep, Ipp32f* p
             float* out = reinterpret_cast<float*>(reinterpret_cast<Ipp8u*>(pDst) +
                                                   static_cast<std::ptrdiff_t>(y) * dstStep);
             const float wy = t.w;
-            for (int x = 0; x < w; ++x) out[x] = a[x] + (b[x] - a[x]) * wy;
+            for (int x = 0; x < w; ++x)
+                out[x] = a[x] + (b[x] - a[x]) * wy;
         }
     }
     return ippStsNoErr;

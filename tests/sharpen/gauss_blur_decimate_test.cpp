@@ -41,20 +41,17 @@ TEST_P(DecimationTable, FactorSigmaSmallSizeAndKernel) {
 // Worked examples, then the boundaries: sigma exactly 4, smaller side 500 and 501.
 INSTANTIATE_TEST_SUITE_P(
     Examples, DecimationTable,
-    ::testing::Values(PlanCase{4, 4000, 3000, 1, 4, 4000, 3000, 33},
-                      PlanCase{5, 2000, 500, 1, 5, 2000, 500, 41},
-                      PlanCase{5, 2000, 501, 2, 2.5f, 1000, 250, 21},
-                      PlanCase{5, 1000, 800, 2, 2.5f, 500, 400, 21},
-                      PlanCase{10, 1001, 1003, 2, 5, 500, 501, 41},
-                      PlanCase{20, 1200, 900, 2, 10, 600, 450, 81},
-                      PlanCase{20, 4000, 3000, 8, 2.5f, 500, 375, 21},
-                      PlanCase{100, 6000, 4000, 8, 12.5f, 750, 500, 101},
-                      PlanCase{4, 6000, 4000, 1, 4, 6000, 4000, 33},
-                      PlanCase{4.0001f, 6000, 4000, 2, 2.00005f, 3000, 2000, 19},
-                      PlanCase{5, 500, 2000, 1, 5, 500, 2000, 41},
-                      PlanCase{5, 501, 2000, 2, 2.5f, 250, 1000, 21},
-                      PlanCase{0, 100, 100, 1, 0, 100, 100, 1},
-                      PlanCase{1, 6000, 4000, 1, 1, 6000, 4000, 9}));
+    ::testing::Values(
+        PlanCase{4, 4000, 3000, 1, 4, 4000, 3000, 33}, PlanCase{5, 2000, 500, 1, 5, 2000, 500, 41},
+        PlanCase{5, 2000, 501, 2, 2.5f, 1000, 250, 21},
+        PlanCase{5, 1000, 800, 2, 2.5f, 500, 400, 21}, PlanCase{10, 1001, 1003, 2, 5, 500, 501, 41},
+        PlanCase{20, 1200, 900, 2, 10, 600, 450, 81},
+        PlanCase{20, 4000, 3000, 8, 2.5f, 500, 375, 21},
+        PlanCase{100, 6000, 4000, 8, 12.5f, 750, 500, 101},
+        PlanCase{4, 6000, 4000, 1, 4, 6000, 4000, 33},
+        PlanCase{4.0001f, 6000, 4000, 2, 2.00005f, 3000, 2000, 19},
+        PlanCase{5, 500, 2000, 1, 5, 500, 2000, 41}, PlanCase{5, 501, 2000, 2, 2.5f, 250, 1000, 21},
+        PlanCase{0, 100, 100, 1, 0, 100, 100, 1}, PlanCase{1, 6000, 4000, 1, 1, 6000, 4000, 9}));
 
 struct BadSigma {
     float sigma;
@@ -71,7 +68,8 @@ TEST_P(RefusedSigma, ThrowsIppStatusBeforeAllocatingOrWriting) {
         }
     EXPECT_THROW(dst.GaussBlurDecimate(src, GetParam(), 4), IppStatus);
     for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 64; ++x) ASSERT_EQ(dst.planes[0][y * dst.steps[0] / 4 + x], -3.0f);
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(dst.planes[0][y * dst.steps[0] / 4 + x], -3.0f);
     // An empty destination is not given planes either.
     ZuImage empty;
     EXPECT_THROW(empty.GaussBlurDecimate(src, GetParam(), 4), IppStatus);
@@ -132,19 +130,23 @@ std::vector<double> Gauss(const std::vector<double>& src, int w, int h, int n, d
     const int r = n / 2;
     std::vector<double> k(n);
     double sum = 0;
-    for (int i = -r; i <= r; ++i) sum += k[i + r] = std::exp(-(double(i) * i) / (2 * sigma * sigma));
-    for (double& v : k) v /= sum;
+    for (int i = -r; i <= r; ++i)
+        sum += k[i + r] = std::exp(-(double(i) * i) / (2 * sigma * sigma));
+    for (double& v : k)
+        v /= sum;
     std::vector<double> tmp(src.size()), out(src.size());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             double a = 0;
-            for (int i = -r; i <= r; ++i) a += k[i + r] * src[size_t(y) * w + std::clamp(x + i, 0, w - 1)];
+            for (int i = -r; i <= r; ++i)
+                a += k[i + r] * src[size_t(y) * w + std::clamp(x + i, 0, w - 1)];
             tmp[size_t(y) * w + x] = a;
         }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             double a = 0;
-            for (int i = -r; i <= r; ++i) a += k[i + r] * tmp[size_t(std::clamp(y + i, 0, h - 1)) * w + x];
+            for (int i = -r; i <= r; ++i)
+                a += k[i + r] * tmp[size_t(std::clamp(y + i, 0, h - 1)) * w + x];
             out[size_t(y) * w + x] = a;
         }
     return out;
@@ -158,7 +160,8 @@ TEST(GaussBlurDecimate, DecimatedBlurAgainstIndependentShrinkBlurStretch) {
     ASSERT_EQ(dst.planeCount, 1);
     std::vector<double> full(size_t(w) * h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) full[size_t(y) * w + x] = Pixel(src, 0, x, y);
+        for (int x = 0; x < w; ++x)
+            full[size_t(y) * w + x] = Pixel(src, 0, x, y);
     const auto small = Bilinear(full, w, h, 500, 400);
     const auto blurred = Gauss(small, 500, 400, 21, 2.5);
     const auto back = Bilinear(blurred, 500, 400, w, h);
@@ -169,13 +172,15 @@ TEST(GaussBlurDecimate, DecimatedBlurAgainstIndependentShrinkBlurStretch) {
 TEST(GaussBlurDecimate, FullSizeBlurOfEveryPlaneAgainstDirectConvolution) {
     const int w = 90, h = 70;  // smaller side below 500: no decimation even for sigma 6
     ZuImage src(w, h, 3), dst;
-    for (int p = 0; p < 3; ++p) FillPattern(src, p, p * 5);
+    for (int p = 0; p < 3; ++p)
+        FillPattern(src, p, p * 5);
     dst.GaussBlurDecimate(src, 6.0f, 4);
     ASSERT_EQ(dst.planeCount, 3);
     for (int p = 0; p < 3; ++p) {
         std::vector<double> plane(size_t(w) * h);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) plane[size_t(y) * w + x] = Pixel(src, p, x, y);
+            for (int x = 0; x < w; ++x)
+                plane[size_t(y) * w + x] = Pixel(src, p, x, y);
         const auto ref = Gauss(plane, w, h, 49, 6.0);
         EXPECT_TRUE(RegionsNear([&](int x, int y) { return Pixel(dst, p, x, y); },
                                 [&](int x, int y) { return ref[size_t(y) * w + x]; }, w, h, 1e-5))
@@ -186,10 +191,12 @@ TEST(GaussBlurDecimate, FullSizeBlurOfEveryPlaneAgainstDirectConvolution) {
 TEST(GaussBlurDecimate, DecimatedThreePlaneSourceWritesOnlyPlaneZero) {
     const int w = 1100, h = 600;
     ZuImage src(w, h, 3), dst(w, h, 3);
-    for (int p = 0; p < 3; ++p) FillPattern(src, p, p);
+    for (int p = 0; p < 3; ++p)
+        FillPattern(src, p, p);
     for (int p = 1; p < 3; ++p)
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) dst.planes[p][y * (dst.steps[p] / 4) + x] = -7.0f;
+            for (int x = 0; x < w; ++x)
+                dst.planes[p][y * (dst.steps[p] / 4) + x] = -7.0f;
     dst.GaussBlurDecimate(src, 8.0f, 4);
     for (int p = 1; p < 3; ++p)
         EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return Pixel(dst, p, x, y); },

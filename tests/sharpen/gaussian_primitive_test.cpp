@@ -31,7 +31,8 @@ struct Gaussian {
     Gaussian(IppiSize roi, int n, float sigma, IppiBorderType border = ippBorderRepl) {
         int specSize = 0, bufferSize = 0;
         status = ippiFilterGaussianGetBufferSize(roi, n, ipp32f, 1, &specSize, &bufferSize);
-        if (status != ippStsNoErr) return;
+        if (status != ippStsNoErr)
+            return;
         spec.reset(static_cast<Ipp8u*>(ippMalloc(specSize)));
         buffer.reset(static_cast<Ipp8u*>(ippMalloc(bufferSize)));
         status = ippiFilterGaussianInit(roi, n, sigma, border, ipp32f, 1, Spec(), buffer.get());
@@ -48,8 +49,10 @@ std::vector<double> NaiveKernel(int n, double sigma) {
     const int r = n / 2;
     std::vector<double> k(n);
     double sum = 0.0;
-    for (int i = -r; i <= r; ++i) sum += k[i + r] = std::exp(-(double(i) * i) / (2 * sigma * sigma));
-    for (double& v : k) v /= sum;
+    for (int i = -r; i <= r; ++i)
+        sum += k[i + r] = std::exp(-(double(i) * i) / (2 * sigma * sigma));
+    for (double& v : k)
+        v /= sum;
     return k;
 }
 
@@ -87,19 +90,20 @@ TEST_P(GaussianAgainstNaive, MatchesDirectConvolution) {
     ASSERT_EQ(g.status, ippStsNoErr);
     ASSERT_EQ(g.Run(src, dst), ippStsNoErr);
     const std::vector<double> ref = NaiveGauss(src, c.n, c.sigma);
-    EXPECT_TRUE(RegionsNear(View(dst), [&](int x, int y) { return ref[size_t(y) * c.width + x]; },
-                            c.width, c.height, 1e-5));
+    EXPECT_TRUE(RegionsNear(
+        View(dst), [&](int x, int y) { return ref[size_t(y) * c.width + x]; }, c.width, c.height,
+        1e-5));
 }
 
 // Sizes 1 x 1, 1 x N, N x 1, odd, several strips; kernels wider than the plane (folded taps).
-INSTANTIATE_TEST_SUITE_P(
-    Table, GaussianAgainstNaive,
-    ::testing::Values(GaussCase{1, 1, 3, 1.0f}, GaussCase{1, 1, 41, 5.0f},
-                      GaussCase{1, 9, 9, 1.0f}, GaussCase{9, 1, 9, 1.0f},
-                      GaussCase{5, 5, 3, 0.5f}, GaussCase{13, 9, 21, 2.5f},
-                      GaussCase{5, 4, 41, 5.0f}, GaussCase{3, 70, 33, 4.0f},
-                      GaussCase{64, 40, 21, 2.5f}, GaussCase{37, 300, 9, 1.0f},
-                      GaussCase{23, 257, 41, 5.0f}, GaussCase{8, 8, 101, 12.5f}));
+INSTANTIATE_TEST_SUITE_P(Table, GaussianAgainstNaive,
+                         ::testing::Values(GaussCase{1, 1, 3, 1.0f}, GaussCase{1, 1, 41, 5.0f},
+                                           GaussCase{1, 9, 9, 1.0f}, GaussCase{9, 1, 9, 1.0f},
+                                           GaussCase{5, 5, 3, 0.5f}, GaussCase{13, 9, 21, 2.5f},
+                                           GaussCase{5, 4, 41, 5.0f}, GaussCase{3, 70, 33, 4.0f},
+                                           GaussCase{64, 40, 21, 2.5f}, GaussCase{37, 300, 9, 1.0f},
+                                           GaussCase{23, 257, 41, 5.0f},
+                                           GaussCase{8, 8, 101, 12.5f}));
 
 TEST(GaussianPrimitive, StripsGiveTheResultOfOneCall) {
     TestPlane src(211, 523), single(211, 523), strips(211, 523);
@@ -131,7 +135,8 @@ TEST(GaussianPrimitive, ReadsNothingOutsideTheRegion) {
     TestPlane big(40, 60), a(20, 30), b(20, 30);
     big.FillAll(100.0f);
     for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 20; ++x) big.at(x + 10, y + 15) = a.at(x, y) = 0.01f * ((x * 7 + y * 3) % 50);
+        for (int x = 0; x < 20; ++x)
+            big.at(x + 10, y + 15) = a.at(x, y) = 0.01f * ((x * 7 + y * 3) % 50);
     Gaussian g({20, 30}, 9, 1.5f);
     ASSERT_EQ(g.Run(a, b), ippStsNoErr);
     TestPlane out(20, 30);
@@ -156,18 +161,18 @@ TEST_P(GaussianRefusal, RefusedWithNonZeroStatus) {
     EXPECT_EQ(g.status, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, GaussianRefusal,
-    ::testing::Values(RefusalCase{1, 1.0f, ippBorderRepl, ippStsKernelSizeErr},
-                      RefusalCase{0, 1.0f, ippBorderRepl, ippStsKernelSizeErr},
-                      RefusalCase{2, 1.0f, ippBorderRepl, ippStsKernelSizeErr},
-                      RefusalCase{4, 1.0f, ippBorderRepl, ippStsKernelSizeErr},
-                      RefusalCase{-7, 1.0f, ippBorderRepl, ippStsKernelSizeErr},
-                      RefusalCase{9, 0.0f, ippBorderRepl, ippStsBadArgErr},
-                      RefusalCase{9, -1.0f, ippBorderRepl, ippStsBadArgErr},
-                      RefusalCase{9, NAN, ippBorderRepl, ippStsBadArgErr},
-                      RefusalCase{9, INFINITY, ippBorderRepl, ippStsBadArgErr},
-                      RefusalCase{9, 1.0f, ippBorderConst, ippStsBorderErr}));
+INSTANTIATE_TEST_SUITE_P(Table, GaussianRefusal,
+                         ::testing::Values(RefusalCase{1, 1.0f, ippBorderRepl, ippStsKernelSizeErr},
+                                           RefusalCase{0, 1.0f, ippBorderRepl, ippStsKernelSizeErr},
+                                           RefusalCase{2, 1.0f, ippBorderRepl, ippStsKernelSizeErr},
+                                           RefusalCase{4, 1.0f, ippBorderRepl, ippStsKernelSizeErr},
+                                           RefusalCase{-7, 1.0f, ippBorderRepl,
+                                                       ippStsKernelSizeErr},
+                                           RefusalCase{9, 0.0f, ippBorderRepl, ippStsBadArgErr},
+                                           RefusalCase{9, -1.0f, ippBorderRepl, ippStsBadArgErr},
+                                           RefusalCase{9, NAN, ippBorderRepl, ippStsBadArgErr},
+                                           RefusalCase{9, INFINITY, ippBorderRepl, ippStsBadArgErr},
+                                           RefusalCase{9, 1.0f, ippBorderConst, ippStsBorderErr}));
 
 TEST(GaussianPrimitive, RefusesARegionLargerThanItsSetUp) {
     TestPlane src(20, 20), dst(20, 20);
@@ -181,7 +186,8 @@ TEST(GaussianPrimitive, ConstantPlaneStaysNearlyConstant) {
     src.FillAll(0.5f);
     Gaussian g({33, 17}, 41, 5.0f);
     ASSERT_EQ(g.Run(src, dst), ippStsNoErr);
-    EXPECT_TRUE(RegionsNear(View(dst), [](int, int) { return 0.5f; }, 33, 17, 1e-6));
+    EXPECT_TRUE(RegionsNear(
+        View(dst), [](int, int) { return 0.5f; }, 33, 17, 1e-6));
 }
 
 TEST(GaussianPrimitive, HugeKernelOnASmallPlaneIsQuickAndBounded) {

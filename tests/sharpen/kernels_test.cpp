@@ -20,9 +20,15 @@ using sharpen_test::View;
 
 // The SSE lane operations, written out: min(a, b) and max(a, b) give b unless a is strictly less
 // (greater); clamp is min with 1, then max with 0.
-float Min(float a, float b) { return a < b ? a : b; }
-float Max(float a, float b) { return a > b ? a : b; }
-float Clamp(float x) { return Max(Min(x, 1.0f), 0.0f); }
+float Min(float a, float b) {
+    return a < b ? a : b;
+}
+float Max(float a, float b) {
+    return a > b ? a : b;
+}
+float Clamp(float x) {
+    return Max(Min(x, 1.0f), 0.0f);
+}
 
 // --- scalar references: one rounded step per line, in the kernels' order ------------------------
 
@@ -35,7 +41,8 @@ float RefUsm(float src, float blur, float amount) {
 
 float RefUsmPs(float src, float blur, float amount, float threshold) {
     const float diff = src - blur;
-    if (!(threshold < diff || diff < -threshold)) return src;
+    if (!(threshold < diff || diff < -threshold))
+        return src;
     const float p = Clamp(src - blur);
     const float q = Clamp((1.0f - blur) + src);
     const float d = p - (1.0f - q);
@@ -58,7 +65,9 @@ float RefTonal(float unf, float fil, float sf, float mf, float hf) {
     return (fil * w) + (unf * (1.0f - w));
 }
 
-float RefY(float r, float g, float b) { return ((r * 0.25f) + (g * 0.5f)) + (b * 0.25f); }
+float RefY(float r, float g, float b) {
+    return ((r * 0.25f) + (g * 0.5f)) + (b * 0.25f);
+}
 
 // --- one-element calls for the tables -----------------------------------------------------------
 
@@ -193,13 +202,13 @@ TEST(SetYChannelOutput, OpacityZeroLeavesPlanesAndWhiteGoesAboveOne) {
     b.FillAll(0.99f);
     luma.FillAll(0.9f);
     lumaOut.FillAll(1.0f);
-    SetYChannelOutputZu(r.data(), g.data(), b.data(), luma.data(), lumaOut.data(), 1, 4,
-                        r.stride(), 0.0f);
+    SetYChannelOutputZu(r.data(), g.data(), b.data(), luma.data(), lumaOut.data(), 1, 4, r.stride(),
+                        0.0f);
     EXPECT_EQ(r.at(0, 0), 0.95f);
     EXPECT_EQ(g.at(0, 0), 0.97f);
     EXPECT_EQ(b.at(0, 0), 0.99f);
-    SetYChannelOutputZu(r.data(), g.data(), b.data(), luma.data(), lumaOut.data(), 1, 4,
-                        r.stride(), 1.0f);
+    SetYChannelOutputZu(r.data(), g.data(), b.data(), luma.data(), lumaOut.data(), 1, 4, r.stride(),
+                        1.0f);
     const float d = (1.0f - 0.9f) * 1.0f;
     EXPECT_EQ(r.at(0, 0), 0.95f + d);
     EXPECT_EQ(b.at(0, 0), 0.99f + d);
@@ -211,7 +220,8 @@ TEST(SetYChannelOutput, OpacityZeroLeavesPlanesAndWhiteGoesAboveOne) {
 // Inputs a..c, outputs o1..o3 of one size; run() calls the kernel, ref() the scalar loop.
 struct Planes {
     TestPlane a, b, c, d, e, o1, o2, o3;
-    Planes(int w, int h) : a(w, h), b(w, h), c(w, h), d(w, h), e(w, h), o1(w, h), o2(w, h), o3(w, h) {
+    Planes(int w, int h)
+        : a(w, h), b(w, h), c(w, h), d(w, h), e(w, h), o1(w, h), o2(w, h), o3(w, h) {
         a.FillRandom(w * 3 + h, -0.25f, 1.25f);
         b.FillRandom(w * 5 + h, -0.25f, 1.25f);
         c.FillRandom(w * 7 + h, -0.25f, 1.25f);
@@ -254,9 +264,8 @@ TEST_P(KernelsAgainstScalar, BitForBit) {
     EXPECT_TRUE(Same(p.o1, w, h, [&](int x, int y) { return RefAux(A(x, y), B(x, y), C(x, y)); }));
 
     ApplyTonalMaskZu(p.o1.data(), p.a.data(), p.b.data(), h, w, s, 0.3f, 1.2f, -0.4f);
-    EXPECT_TRUE(Same(p.o1, w, h, [&](int x, int y) {
-        return RefTonal(A(x, y), B(x, y), 0.3f, 1.2f, -0.4f);
-    }));
+    EXPECT_TRUE(Same(p.o1, w, h,
+                     [&](int x, int y) { return RefTonal(A(x, y), B(x, y), 0.3f, 1.2f, -0.4f); }));
 
     ExtractYChannelZu(p.o1.data(), p.a.data(), p.b.data(), p.c.data(), h, w, s);
     EXPECT_TRUE(Same(p.o1, w, h, [&](int x, int y) { return RefY(A(x, y), B(x, y), C(x, y)); }));
@@ -273,7 +282,6 @@ TEST_P(KernelsAgainstScalar, BitForBit) {
     EXPECT_TRUE(Same(p.o1, w, h, [&](int x, int y) { return A(x, y) + D(x, y); }));
     EXPECT_TRUE(Same(p.o2, w, h, [&](int x, int y) { return B(x, y) + D(x, y); }));
     EXPECT_TRUE(Same(p.o3, w, h, [&](int x, int y) { return C(x, y) + D(x, y); }));
-
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, KernelsAgainstScalar,
@@ -295,20 +303,23 @@ TEST(KernelConvention, WidthFiveWritesColumnsFiveToSevenAndNoFurther) {
     }
     ApplyUnsharpMaskZu(dst.data(), src.data(), blur.data(), 2, 5, src.stride(), 1.0f);
     for (int y = 0; y < 2; ++y) {
-        for (int x = 0; x < 8; ++x) EXPECT_EQ(dst.row(y)[x], x == 6 ? 0.0f : 0.75f) << x;
-        for (int x = 8; x < 16; ++x) EXPECT_EQ(dst.row(y)[x], -9.0f) << x;
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(dst.row(y)[x], x == 6 ? 0.0f : 0.75f) << x;
+        for (int x = 8; x < 16; ++x)
+            EXPECT_EQ(dst.row(y)[x], -9.0f) << x;
     }
 }
 
 TEST(KernelConvention, NoRowsOrNoColumnsWriteNothing) {
     TestPlane src(8, 4), dst(8, 4);
     src.FillAll(0.5f);
-    for (const auto& [rows, cols] : {std::pair{0, 8}, std::pair{-3, 8}, std::pair{4, 0},
-                                     std::pair{4, -1}}) {
+    for (const auto& [rows, cols] :
+         {std::pair{0, 8}, std::pair{-3, 8}, std::pair{4, 0}, std::pair{4, -1}}) {
         dst.FillAll(-9.0f);
         ApplyUnsharpMaskZu(dst.data(), src.data(), src.data(), rows, cols, src.stride(), 1.0f);
         ExtractYChannelZu(dst.data(), src.data(), src.data(), src.data(), rows, cols, src.stride());
-        EXPECT_TRUE(RegionsIdentical(View(dst), [](int, int) { return -9.0f; }, 16, 4));
+        EXPECT_TRUE(RegionsIdentical(
+            View(dst), [](int, int) { return -9.0f; }, 16, 4));
     }
 }
 
@@ -325,7 +336,8 @@ TEST(KernelConvention, InPlaceCallsEqualSeparateOutputs) {
         std::memcpy(inPlacePs.row(y), p.b.row(y), 4u * s);
     }
     ApplyUnsharpMaskZu(inPlace.data(), p.a.data(), inPlace.data(), h, w, s, 1.3f);
-    ApplyUnsharpMaskPhotoshopZu(inPlacePs.data(), p.a.data(), inPlacePs.data(), h, w, s, 1.3f, 0.1f);
+    ApplyUnsharpMaskPhotoshopZu(inPlacePs.data(), p.a.data(), inPlacePs.data(), h, w, s, 1.3f,
+                                0.1f);
     EXPECT_TRUE(RegionsIdentical(View(inPlace), View(p.o1), w, h));
     EXPECT_TRUE(RegionsIdentical(View(inPlacePs), View(p.o2), w, h));
     // Tonal mask: dst = filtered.

@@ -23,15 +23,18 @@ struct Freer {
 IppStatus Resize(const TestPlane& src, TestPlane& dst, IppiPoint offset, IppiSize part,
                  IppiSize full) {
     int specSize = 0, initSize = 0, bufferSize = 0;
-    IppStatus st = ippiResizeGetSize_32f({src.width(), src.height()}, full, ippLinear, 0,
-                                         &specSize, &initSize);
-    if (st != ippStsNoErr) return st;
+    IppStatus st = ippiResizeGetSize_32f({src.width(), src.height()}, full, ippLinear, 0, &specSize,
+                                         &initSize);
+    if (st != ippStsNoErr)
+        return st;
     std::unique_ptr<Ipp8u, Freer> specMemory(ippsMalloc_8u(specSize));
     auto* spec = reinterpret_cast<IppiResizeSpec_32f*>(specMemory.get());
     st = ippiResizeLinearInit_32f({src.width(), src.height()}, full, spec);
-    if (st != ippStsNoErr) return st;
+    if (st != ippStsNoErr)
+        return st;
     st = ippiResizeGetBufferSize_8u(spec, full, 1, &bufferSize);
-    if (st != ippStsNoErr) return st;
+    if (st != ippStsNoErr)
+        return st;
     std::unique_ptr<Ipp8u, Freer> buffer(ippsMalloc_8u(bufferSize));
     return ippiResizeLinear_32f_C1R(src.data(), src.step(), dst.data(), dst.step(), offset, part,
                                     ippBorderRepl, nullptr, spec, buffer.get());
@@ -72,9 +75,9 @@ TEST_P(ResizeAgainstNaive, MatchesDirectBilinear) {
     TestPlane src(c.srcW, c.srcH), dst(c.dstW, c.dstH);
     src.FillRandom(c.srcW * 17 + c.dstW, 0.0f, 1.0f);
     ASSERT_EQ(Resize(src, dst), ippStsNoErr);
-    EXPECT_TRUE(RegionsNear(View(dst),
-                            [&](int x, int y) { return NaiveBilinear(src, c.dstW, c.dstH, x, y); },
-                            c.dstW, c.dstH, 5e-7));
+    EXPECT_TRUE(RegionsNear(
+        View(dst), [&](int x, int y) { return NaiveBilinear(src, c.dstW, c.dstH, x, y); }, c.dstW,
+        c.dstH, 5e-7));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ResizeAgainstNaive,
@@ -83,13 +86,15 @@ INSTANTIATE_TEST_SUITE_P(Table, ResizeAgainstNaive,
                                            ResizeCase{1000, 800, 125, 100},
                                            ResizeCase{75, 50, 600, 400}, ResizeCase{1, 1, 5, 7},
                                            ResizeCase{9, 7, 1, 1}, ResizeCase{1, 20, 3, 5},
-                                           ResizeCase{31, 29, 31, 29}, ResizeCase{2001, 3, 1000, 1}));
+                                           ResizeCase{31, 29, 31, 29},
+                                           ResizeCase{2001, 3, 1000, 1}));
 
 TEST(ResizePrimitive, HalvingAveragesEachTwoByTwoBlock) {
     TestPlane src(4, 2), dst(2, 1);
     const float v[2][4] = {{0.0f, 1.0f, 0.5f, 0.25f}, {1.0f, 1.0f, 0.75f, 0.25f}};
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) src.at(x, y) = v[y][x];
+        for (int x = 0; x < 4; ++x)
+            src.at(x, y) = v[y][x];
     ASSERT_EQ(Resize(src, dst), ippStsNoErr);
     EXPECT_EQ(dst.at(0, 0), 0.75f);
     EXPECT_EQ(dst.at(1, 0), 0.4375f);
@@ -102,7 +107,8 @@ TEST(ResizePrimitive, SameSizeCopiesAndConstantStaysConstant) {
     EXPECT_TRUE(RegionsIdentical(View(src), View(same), 23, 19));
     src.FillAll(0.3f);
     ASSERT_EQ(Resize(src, up), ippStsNoErr);
-    EXPECT_TRUE(RegionsIdentical(View(up), [](int, int) { return 0.3f; }, 70, 41));
+    EXPECT_TRUE(RegionsIdentical(
+        View(up), [](int, int) { return 0.3f; }, 70, 41));
 }
 
 TEST(ResizePrimitive, PartOfTheDestinationEqualsThatPartOfTheWhole) {
@@ -110,8 +116,8 @@ TEST(ResizePrimitive, PartOfTheDestinationEqualsThatPartOfTheWhole) {
     src.FillRandom(9, 0.0f, 1.0f);
     ASSERT_EQ(Resize(src, whole), ippStsNoErr);
     ASSERT_EQ(Resize(src, part, {45, 61}, {30, 20}, {120, 90}), ippStsNoErr);
-    EXPECT_TRUE(RegionsIdentical(View(part), [&](int x, int y) { return whole.at(x + 45, y + 61); },
-                                 30, 20));
+    EXPECT_TRUE(RegionsIdentical(
+        View(part), [&](int x, int y) { return whole.at(x + 45, y + 61); }, 30, 20));
 }
 
 TEST(ResizePrimitive, RefusesWhatItDoesNotSupport) {

@@ -1,5 +1,5 @@
-// A straightforward scalar implementation of TalvikFilter and TalvikWrapper written for the tests: plain
-// loops over pixels, one rounded single-precision step per operation. It takes its blurs from
+// A straightforward scalar implementation of TalvikFilter and TalvikWrapper written for the tests:
+// plain loops over pixels, one rounded single-precision step per operation. It takes its blurs from
 // ZuImage::GaussBlurDecimate, which has tests of its own against a direct convolution.
 #pragma once
 
@@ -11,29 +11,38 @@ namespace sharpen_reference {
 
 using Plane = std::vector<float>;  // width * height floats, row by row
 
-inline float Min(float a, float b) { return a < b ? a : b; }
-inline float Max(float a, float b) { return a > b ? a : b; }
-inline float Clamp(float x) { return Max(Min(x, 1.0f), 0.0f); }
+inline float Min(float a, float b) {
+    return a < b ? a : b;
+}
+inline float Max(float a, float b) {
+    return a > b ? a : b;
+}
+inline float Clamp(float x) {
+    return Max(Min(x, 1.0f), 0.0f);
+}
 
 inline Plane Read(const ZuImage& img, int p) {
     const int w = img.size.width, h = img.size.height;
     Plane out(size_t(w) * h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) out[size_t(y) * w + x] = img.planes[p][y * (img.steps[p] / 4) + x];
+        for (int x = 0; x < w; ++x)
+            out[size_t(y) * w + x] = img.planes[p][y * (img.steps[p] / 4) + x];
     return out;
 }
 
 inline Plane Blur(const Plane& src, int w, int h, float sigma) {
     ZuImage in(w, h, 1), out;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) in.planes[0][y * (in.steps[0] / 4) + x] = src[size_t(y) * w + x];
+        for (int x = 0; x < w; ++x)
+            in.planes[0][y * (in.steps[0] / 4) + x] = src[size_t(y) * w + x];
     out.GaussBlurDecimate(in, sigma, 4);
     return Read(out, 0);
 }
 
 inline float Usm(float s, float b, float amount, float threshold) {
     const float diff = s - b;
-    if (threshold > 0.0f && !(threshold < diff || diff < -threshold)) return s;
+    if (threshold > 0.0f && !(threshold < diff || diff < -threshold))
+        return s;
     const float p = Clamp(s - b);
     const float q = Clamp((1.0f - b) + s);
     const float d = p - (1.0f - q);
@@ -65,7 +74,8 @@ inline Plane Talvik(const Plane& src, int w, int h, const Settings& s) {
 inline float Tonal(float unf, float fil, const Settings& s) {
     const float a = 1.0f - 2.0f * unf;
     const float sh = Max(a, 0.0f), hi = Max(-a, 0.0f), mi = 1.0f - (sh + hi);
-    const float w = Clamp((sh * s.shadowFactor) + ((mi * s.midtoneFactor) + (hi * s.highlightFactor)));
+    const float w =
+        Clamp((sh * s.shadowFactor) + ((mi * s.midtoneFactor) + (hi * s.highlightFactor)));
     return (fil * w) + (unf * (1.0f - w));
 }
 
@@ -75,7 +85,8 @@ inline void PerPlane(std::vector<Plane>& planes, int count, int w, int h, const 
         Plane r = Talvik(planes[p], w, h, s);
         for (size_t i = 0; i < r.size(); ++i) {
             float res = r[i];
-            if (s.tonalMask) res = Tonal(planes[p][i], res, s);
+            if (s.tonalMask)
+                res = Tonal(planes[p][i], res, s);
             planes[p][i] = (planes[p][i] * (1.0f - s.opacity)) + (res * s.opacity);
         }
     }
@@ -89,9 +100,11 @@ inline void Luminance(std::vector<Plane>& planes, int w, int h, const Settings& 
     Plane r = Talvik(y, w, h, s);
     for (size_t i = 0; i < y.size(); ++i) {
         float res = r[i];
-        if (s.tonalMask) res = Tonal(y[i], res, s);
+        if (s.tonalMask)
+            res = Tonal(y[i], res, s);
         const float d = (res - y[i]) * s.opacity;
-        for (int p = 0; p < 3; ++p) planes[p][i] = planes[p][i] + d;
+        for (int p = 0; p < 3; ++p)
+            planes[p][i] = planes[p][i] + d;
     }
 }
 

@@ -16,7 +16,7 @@ namespace sharpen_test {
 
 // A float plane from the plane allocator (64-byte aligned rows, pitch a multiple of 64 bytes).
 class TestPlane {
-public:
+  public:
     TestPlane(int width, int height) : width_(width), height_(height) {
         data_ = ippiMalloc_32f_C1(width, height, &step_);
         EXPECT_NE(data_, nullptr);
@@ -39,16 +39,18 @@ public:
     // Every float of every row, the padding past the width included.
     void FillAll(float v) {
         for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < stride(); ++x) row(y)[x] = v;
+            for (int x = 0; x < stride(); ++x)
+                row(y)[x] = v;
     }
     void FillRandom(std::uint32_t seed, float lo, float hi) {
         std::mt19937 gen(seed);
         std::uniform_real_distribution<float> dist(lo, hi);
         for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < stride(); ++x) row(y)[x] = dist(gen);
+            for (int x = 0; x < stride(); ++x)
+                row(y)[x] = dist(gen);
     }
 
-private:
+  private:
     int width_, height_, step_ = 0;
     float* data_ = nullptr;
 };
@@ -68,7 +70,8 @@ template <typename A, typename B>
                 wy = y;
             }
         }
-    if (worst <= tolerance) return ::testing::AssertionSuccess();
+    if (worst <= tolerance)
+        return ::testing::AssertionSuccess();
     std::ostringstream msg;
     msg.precision(9);
     msg << "largest difference " << worst << " at (" << wx << ", " << wy << "): " << a(wx, wy)

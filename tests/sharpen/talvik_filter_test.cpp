@@ -16,11 +16,14 @@ namespace {
 using sharpen_test::RegionsIdentical;
 using sharpen_test::RegionsNear;
 
-float& At(ZuImage& img, int x, int y) { return img.planes[0][y * (img.steps[0] / 4) + x]; }
+float& At(ZuImage& img, int x, int y) {
+    return img.planes[0][y * (img.steps[0] / 4) + x];
+}
 
 void Fill(ZuImage& img, float v) {
     for (int y = 0; y < img.size.height; ++y)
-        for (int x = 0; x < img.size.width; ++x) At(img, x, y) = v;
+        for (int x = 0; x < img.size.width; ++x)
+            At(img, x, y) = v;
 }
 
 void FillTexture(ZuImage& img, int seed) {
@@ -56,10 +59,8 @@ TEST_P(BothAmountsZero, SourceClampedAndKeptToTwoToTheMinus23) {
 INSTANTIATE_TEST_SUITE_P(Examples, BothAmountsZero,
                          ::testing::Values(ZeroAmountCase{0.3f, 0.29999995f},
                                            ZeroAmountCase{0.1f, (1.0f + 0.1f) - 1.0f},
-                                           ZeroAmountCase{1.5f, 1.0f},
-                                           ZeroAmountCase{-0.2f, 0.2f},
-                                           ZeroAmountCase{0.5f, 0.5f},
-                                           ZeroAmountCase{0.0f, 0.0f}));
+                                           ZeroAmountCase{1.5f, 1.0f}, ZeroAmountCase{-0.2f, 0.2f},
+                                           ZeroAmountCase{0.5f, 0.5f}, ZeroAmountCase{0.0f, 0.0f}));
 
 TEST(TalvikFilter, TenthComesBackAsOnePointOneMinusOne) {
     EXPECT_NEAR((1.0f + 0.1f) - 1.0f, 0.10000002, 5e-9);
@@ -132,8 +133,17 @@ TEST(TalvikFilter, AgainstStraightforwardReference) {
           TalvikFilterParams{0.6f, 1.0f, -0.1f, 2.0f, 5.0f, 0.05f}}) {
         TalvikFilterParams p = base;
         TalvikFilter(src, dst, p);
-        sharpen_reference::Settings s{p.darkAmount, p.darkRadius, p.darkThreshold, p.lightAmount,
-                                      p.lightRadius, p.lightThreshold, 1, 1, 1, 1, false};
+        sharpen_reference::Settings s{p.darkAmount,
+                                      p.darkRadius,
+                                      p.darkThreshold,
+                                      p.lightAmount,
+                                      p.lightRadius,
+                                      p.lightThreshold,
+                                      1,
+                                      1,
+                                      1,
+                                      1,
+                                      false};
         const auto ref = sharpen_reference::Talvik(sharpen_reference::Read(src, 0), w, h, s);
         EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return At(dst, x, y); },
                                      [&](int x, int y) { return ref[size_t(y) * w + x]; }, w, h));

@@ -17,7 +17,8 @@ using sharpen_test::TestPlane;
 using sharpen_test::View;
 
 void Copy(const TestPlane& from, TestPlane& to) {
-    for (int y = 0; y < from.height(); ++y) std::memcpy(to.row(y), from.row(y), 4u * from.stride());
+    for (int y = 0; y < from.height(); ++y)
+        std::memcpy(to.row(y), from.row(y), 4u * from.stride());
 }
 
 // The Part's sequence: dark pass, light pass (in place over its blur), combine.
@@ -32,8 +33,8 @@ void Sequence(TestPlane& out, const TestPlane& src, const TestPlane& darkBlur,
     else
         ApplyUnsharpMaskZu(dark.data(), src.data(), darkBlur.data(), h, w, st, s.darkAmount);
     if (s.lightThreshold > 0)
-        ApplyUnsharpMaskPhotoshopZu(light.data(), src.data(), light.data(), h, w, st,
-                                    s.lightAmount, s.lightThreshold);
+        ApplyUnsharpMaskPhotoshopZu(light.data(), src.data(), light.data(), h, w, st, s.lightAmount,
+                                    s.lightThreshold);
     else
         ApplyUnsharpMaskZu(light.data(), src.data(), light.data(), h, w, st, s.lightAmount);
     TalvikAuxSseZu(out.data(), src.data(), dark.data(), light.data(), h, w, st);
@@ -71,9 +72,10 @@ TEST_P(FusedPasses, SameBitsAsTheKernelsInTurn) {
     Copy(r, plane);
     TalvikPlaneOutputZu(plane.data(), darkBlur.data(), lightBlur.data(), h, w, st, s);
     const float complement = 1.0f - s.opacity;
-    EXPECT_TRUE(RegionsIdentical(View(plane), [&](int x, int y) {
-        return (r.at(x, y) * complement) + (expected.at(x, y) * s.opacity);
-    }, groups, h));
+    EXPECT_TRUE(RegionsIdentical(
+        View(plane),
+        [&](int x, int y) { return (r.at(x, y) * complement) + (expected.at(x, y) * s.opacity); },
+        groups, h));
 
     // Luminance output against SetYChannelOutputZu.
     TestPlane luma(w, h), r1(w, h), g1(w, h), b1(w, h), r2(w, h), g2(w, h), b2(w, h);
@@ -92,15 +94,15 @@ TEST_P(FusedPasses, SameBitsAsTheKernelsInTurn) {
     Sequence(expected, r, darkBlur, lightBlur, s);
     Copy(r, plane);
     TalvikGreyOutputZu(plane.data(), darkBlur.data(), lightBlur.data(), h, w, st, s);
-    EXPECT_TRUE(RegionsIdentical(View(plane), [&](int x, int y) {
-        return r.at(x, y) + (expected.at(x, y) - r.at(x, y)) * s.opacity;
-    }, groups, h));
+    EXPECT_TRUE(RegionsIdentical(
+        View(plane),
+        [&](int x, int y) { return r.at(x, y) + (expected.at(x, y) - r.at(x, y)) * s.opacity; },
+        groups, h));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, FusedPasses,
-    ::testing::Combine(::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 1001), ::testing::Values(7),
-                       ::testing::Values(0.0f, 0.05f), ::testing::Values(-0.1f, 0.1f),
-                       ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(Widths, FusedPasses,
+                         ::testing::Combine(::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 1001),
+                                            ::testing::Values(7), ::testing::Values(0.0f, 0.05f),
+                                            ::testing::Values(-0.1f, 0.1f), ::testing::Bool()));
 
 }  // namespace

@@ -24,35 +24,46 @@ TalvikWrapperParams Defaults(ZuImage* image) {
     return {image, 1, 100.0f, 5.0f, 0.0f, 100.0f, 5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 100.0f};
 }
 
-float& At(ZuImage& img, int p, int x, int y) { return img.planes[p][y * (img.steps[p] / 4) + x]; }
+float& At(ZuImage& img, int p, int x, int y) {
+    return img.planes[p][y * (img.steps[p] / 4) + x];
+}
 
 void FillColour(ZuImage& img) {
     for (int p = 0; p < img.planeCount; ++p)
         for (int y = 0; y < img.size.height; ++y)
             for (int x = 0; x < img.size.width; ++x)
-                At(img, p, x, y) = 0.5f + 0.4f * std::sin(0.37f * x + 1.3f * p) *
-                                              std::cos(0.21f * y - 0.7f * p) +
-                                   ((((x + 2 * p) / 4 + y / 6) % 2) ? 0.08f : -0.08f);
+                At(img, p, x, y) =
+                    0.5f + 0.4f * std::sin(0.37f * x + 1.3f * p) * std::cos(0.21f * y - 0.7f * p) +
+                    ((((x + 2 * p) / 4 + y / 6) % 2) ? 0.08f : -0.08f);
 }
 
 std::vector<Plane> ReadAll(const ZuImage& img) {
     std::vector<Plane> planes;
-    for (int p = 0; p < img.planeCount; ++p) planes.push_back(sharpen_reference::Read(img, p));
+    for (int p = 0; p < img.planeCount; ++p)
+        planes.push_back(sharpen_reference::Read(img, p));
     return planes;
 }
 
 ::testing::AssertionResult PlaneIs(const ZuImage& img, int p, const Plane& expected) {
     const int w = img.size.width;
-    return RegionsIdentical(
-        [&](int x, int y) { return img.planes[p][y * (img.steps[p] / 4) + x]; },
-        [&](int x, int y) { return expected[size_t(y) * w + x]; }, w, img.size.height);
+    return RegionsIdentical([&](int x, int y) { return img.planes[p][y * (img.steps[p] / 4) + x]; },
+                            [&](int x, int y) { return expected[size_t(y) * w + x]; }, w,
+                            img.size.height);
 }
 
 sharpen_reference::Settings ReferenceSettings(const TalvikWrapperParams& params) {
     const TalvikDerivedSettings d = DeriveTalvikSettings(params);
-    return {d.filter.darkAmount, d.filter.darkRadius, d.filter.darkThreshold,
-            d.filter.lightAmount, d.filter.lightRadius, d.filter.lightThreshold,
-            d.shadowFactor, d.midtoneFactor, d.highlightFactor, d.opacity, d.tonalMask};
+    return {d.filter.darkAmount,
+            d.filter.darkRadius,
+            d.filter.darkThreshold,
+            d.filter.lightAmount,
+            d.filter.lightRadius,
+            d.filter.lightThreshold,
+            d.shadowFactor,
+            d.midtoneFactor,
+            d.highlightFactor,
+            d.opacity,
+            d.tonalMask};
 }
 
 // --- derived settings --------------------------------------------------------------------------
@@ -132,20 +143,17 @@ TEST_P(PathsAgainstReference, SameBits) {
     else
         sharpen_reference::PerPlane(expected, 3, w, h, s);
     TalvikWrapper(p);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(PlaneIs(image, i, expected[i])) << "plane " << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(PlaneIs(image, i, expected[i])) << "plane " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Driver, PathsAgainstReference,
-                         ::testing::Values(PathCase{1, 0, 0, 0, 100, 0},
-                                           PathCase{0, 0, 0, 0, 100, 0},
-                                           PathCase{2, 0, 0, 0, 100, 0},
-                                           PathCase{7, 0, 0, 0, 100, 0},
-                                           PathCase{1, 100, 0, 0, 100, 0},
-                                           PathCase{0, 100, 0, 0, 100, 0},
-                                           PathCase{1, 30, 60, -20, 55, 4},
-                                           PathCase{0, 30, 60, -20, 55, 4},
-                                           PathCase{1, 0, 0, 0, 0, 0},
-                                           PathCase{0, 0, 0, 0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Driver, PathsAgainstReference,
+    ::testing::Values(PathCase{1, 0, 0, 0, 100, 0}, PathCase{0, 0, 0, 0, 100, 0},
+                      PathCase{2, 0, 0, 0, 100, 0}, PathCase{7, 0, 0, 0, 100, 0},
+                      PathCase{1, 100, 0, 0, 100, 0}, PathCase{0, 100, 0, 0, 100, 0},
+                      PathCase{1, 30, 60, -20, 55, 4}, PathCase{0, 30, 60, -20, 55, 4},
+                      PathCase{1, 0, 0, 0, 0, 0}, PathCase{0, 0, 0, 0, 0, 0}));
 
 TEST(TalvikWrapper, OnlyChannelOneTakesTheLuminancePath) {
     const int w = 30, h = 20;
@@ -159,7 +167,8 @@ TEST(TalvikWrapper, OnlyChannelOneTakesTheLuminancePath) {
         TalvikWrapper(p);
         results.push_back(ReadAll(image));
     }
-    for (size_t i = 1; i < 4; ++i) EXPECT_EQ(results[i], results[0]) << i;
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(results[i], results[0]) << i;
     EXPECT_NE(results[4], results[0]);
 }
 
@@ -173,7 +182,8 @@ TEST(TalvikWrapper, OpacityZeroLeavesThePlanesAsTheyWere) {
         p.opacity = 0.0f;
         p.darkRadius = p.lightRadius = 2.0f;
         TalvikWrapper(p);
-        for (int i = 0; i < 3; ++i) EXPECT_TRUE(PlaneIs(image, i, before[i])) << channel << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(PlaneIs(image, i, before[i])) << channel << i;
     }
 }
 
@@ -198,15 +208,18 @@ TEST(TalvikWrapper, ShadowsHundredKeepsTheDarkestTones) {
         FillColour(image);
         for (int p = 0; p < 3; ++p)
             for (int y = 10; y < 20; ++y)
-                for (int x = 10; x < 20; ++x) At(image, p, x, y) = 0.0f;  // black patch
-        for (int p = 0; p < 3; ++p) At(image, p, 14, 14) = 0.0f;
+                for (int x = 10; x < 20; ++x)
+                    At(image, p, x, y) = 0.0f;  // black patch
+        for (int p = 0; p < 3; ++p)
+            At(image, p, 14, 14) = 0.0f;
         TalvikWrapperParams params = Defaults(&image);
         params.channel = channel;
         params.shadows = 100.0f;
         params.darkRadius = params.lightRadius = 1.0f;
         TalvikWrapper(params);
         // Tone 0 has weight 0: the unsharpened black comes back (plus 0 x the change).
-        for (int p = 0; p < 3; ++p) EXPECT_EQ(At(image, p, 15, 15), 0.0f) << channel << p;
+        for (int p = 0; p < 3; ++p)
+            EXPECT_EQ(At(image, p, 15, 15), 0.0f) << channel << p;
     }
 }
 
@@ -265,7 +278,8 @@ TEST(TalvikWrapper, FourthPlaneIsLeftAlone) {
         p.channel = q.channel = channel;
         TalvikWrapper(p);
         TalvikWrapper(q);
-        for (int i = 0; i < 3; ++i) EXPECT_TRUE(PlaneIs(image, i, sharpen_reference::Read(three, i)));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(PlaneIs(image, i, sharpen_reference::Read(three, i)));
         EXPECT_TRUE(PlaneIs(image, 3, extra));
     }
 }
@@ -284,7 +298,8 @@ TEST_P(WrapperRefusedRadius, ThrowsIppStatusAndLeavesTheImage) {
             p.channel = channel;
             (dark ? p.darkRadius : p.lightRadius) = GetParam();
             EXPECT_THROW(TalvikWrapper(p), IppStatus);
-            for (int i = 0; i < 3; ++i) EXPECT_TRUE(PlaneIs(image, i, before[i]));
+            for (int i = 0; i < 3; ++i)
+                EXPECT_TRUE(PlaneIs(image, i, before[i]));
         }
 }
 
