@@ -117,4 +117,14 @@ inline __m128 Tonal(__m128 unfiltered, __m128 filtered, const TonalLanes& f, con
     return _mm_add_ps(_mm_mul_ps(filtered, w), _mm_mul_ps(unfiltered, _mm_sub_ps(k.one, w)));
 }
 
+// The luminance write-back: d added to the red, green and blue groups at offset i, in that order.
+inline void AddToColourPlanes(float* red, float* green, float* blue, std::ptrdiff_t i, __m128 d) {
+    const __m128 r = _mm_loadu_ps(red + i);
+    const __m128 g = _mm_loadu_ps(green + i);
+    const __m128 b = _mm_loadu_ps(blue + i);
+    _mm_store_ps(red + i, _mm_add_ps(r, d));
+    _mm_store_ps(green + i, _mm_add_ps(g, d));
+    _mm_store_ps(blue + i, _mm_add_ps(b, d));
+}
+
 }  // namespace zu_lanes

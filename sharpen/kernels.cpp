@@ -79,11 +79,6 @@ void SetYChannelOutputZu(float* red, float* green, float* blue, const float* lum
     ForEachGroup(rows, cols, stride, [=](std::ptrdiff_t i) {
         const __m128 d =
             _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(lumaOut + i), _mm_loadu_ps(luma + i)), vOpacity);
-        const __m128 r = _mm_loadu_ps(red + i);
-        const __m128 g = _mm_loadu_ps(green + i);
-        const __m128 b = _mm_loadu_ps(blue + i);
-        _mm_store_ps(red + i, _mm_add_ps(r, d));
-        _mm_store_ps(green + i, _mm_add_ps(g, d));
-        _mm_store_ps(blue + i, _mm_add_ps(b, d));
+        zu_lanes::AddToColourPlanes(red, green, blue, i, d);
     });
 }
