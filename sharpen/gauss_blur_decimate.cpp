@@ -57,8 +57,9 @@ class GaussianFilter {
     IppBuffer buffer_;
 };
 
-// The resize sequence of step 5.2. The Part leaves the resize statuses untested; here a failure is
-// reported like the Gaussian's, and missing work memory as NO_MEMORY_ERROR.
+// Size queries, set-up and the linear resize itself. A failing resize would leave the blur
+// undefined, so its status is reported like the Gaussian's, and missing work memory as
+// NO_MEMORY_ERROR.
 void ResizeLinear(const float* src, int srcStep, IppiSize srcSize, float* dst, int dstStep,
                   IppiSize dstSize) {
     int specSize = 0, initSize = 0, bufferSize = 0;

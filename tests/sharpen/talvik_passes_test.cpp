@@ -21,7 +21,7 @@ void Copy(const TestPlane& from, TestPlane& to) {
         std::memcpy(to.row(y), from.row(y), 4u * from.stride());
 }
 
-// The Part's sequence: dark pass, light pass (in place over its blur), combine.
+// The kernels in their documented order: dark pass, light pass (in place over its blur), combine.
 void Sequence(TestPlane& out, const TestPlane& src, const TestPlane& darkBlur,
               const TestPlane& lightBlur, const TalvikPassSettings& s) {
     const int w = src.width(), h = src.height(), st = src.stride();
