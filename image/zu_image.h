@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "image/zu_generic_params.h"
+#include "image/zu_image_requests.h"
 #include "platform/ipp/ipp_types.h"
 
 // Thrown by value when a plane or a tested work buffer cannot be allocated.
@@ -129,6 +130,21 @@ class ZuImage {
 
     // --- filters (bodies live with the subsystem that owns them) ---------------------------------
     void GaussBlurDecimate(const ZuImage& src, float sigma, int kernelFactor);
+
+    // --- tone curves, blends, high pass and tonal mask (filters/) --------------------------------
+    void SigmoidalCurve(ZuImage const& src, float a, float b);
+    void SigmoidalCurve(float a, float b);
+    void Sigmoidal_Contrast(ZuImage const& src, float c);
+    void Sigmoidal_Contrast(float c);
+    void HighPassFilter(const ZuImage& src, float sigma, bool flag);
+    void HighPassPS(const ZuImage& src, float sigma, int kernelFactor);
+    void OverlayBlend(ZuImage const& a, ZuImage const& b);
+    ImageBlendParameters Blend_R(ZuImage const& other, float opacity) const;
+    ImageOverlayBlendParameters OverlayBlend_R(ZuImage const& other) const;
+    void operator=(ImageBlendParameters const& request);
+    void operator=(ImageOverlayBlendParameters const& request);
+    void ApplyTonalMask(ZuImage const& unfiltered, ZuImage const& filtered, float s, float m,
+                        float h);
 
   private:
     void ReleaseStorage();

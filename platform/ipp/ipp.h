@@ -9,4 +9,5 @@
 #include "platform/ipp/ipp_memory.h"
 #include "platform/ipp/ipp_point.h"
 #include "platform/ipp/ipp_resize.h"
+#include "platform/ipp/ipp_signal.h"
 #include "platform/ipp/ipp_types.h"

@@ -1,0 +1,76 @@
+// Helpers of the filter-library tests: random images, a reference comparison that names the
+// worst pixel, and a refusal check that the destination was left as it was.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <sstream>
+
+#include "image/zu_image.h"
+#include "tests/image/image_fill.h"
+
+namespace filter_test {
+
+inline void FillRandom(ZuImage& image, unsigned seed, float lo, float hi) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<float> dist(lo, hi);
+    Fill(image, [&](int, int, int) { return dist(gen); });
+}
+
+// Every pixel of every plane of `image` within `tolerance` of expected(plane, x, y).
+inline ::testing::AssertionResult MatchesReference(
+    const ZuImage& image, const std::function<double(int, int, int)>& expected, double tolerance) {
+    double worst = -1.0;
+    int wp = 0, wx = 0, wy = 0;
+    for (int p = 0; p < image.planeCount; ++p)
+        for (int y = 0; y < image.size.height; ++y)
+            for (int x = 0; x < image.size.width; ++x) {
+                double d = std::fabs(double(Pixel(image, p, x, y)) - expected(p, x, y));
+                if (std::isnan(d))
+                    d = INFINITY;
+                if (d > worst) {
+                    worst = d;
+                    wp = p;
+                    wx = x;
+                    wy = y;
+                }
+            }
+    if (worst <= tolerance)
+        return ::testing::AssertionSuccess();
+    std::ostringstream msg;
+    msg.precision(9);
+    msg << "largest difference " << worst << " at plane " << wp << " (" << wx << ", " << wy
+        << "): " << Pixel(image, wp, wx, wy) << " vs " << expected(wp, wx, wy) << ", tolerance "
+        << tolerance;
+    return ::testing::AssertionFailure() << msg.str();
+}
+
+// Same plane count, size and bits.
+inline ::testing::AssertionResult Identical(const ZuImage& a, const ZuImage& b) {
+    if (a.planeCount != b.planeCount || a.size.width != b.size.width ||
+        a.size.height != b.size.height)
+        return ::testing::AssertionFailure() << "shapes differ";
+    for (int p = 0; p < a.planeCount; ++p)
+        for (int y = 0; y < a.size.height; ++y)
+            for (int x = 0; x < a.size.width; ++x) {
+                const float va = Pixel(a, p, x, y), vb = Pixel(b, p, x, y);
+                if (std::memcmp(&va, &vb, sizeof va) != 0)
+                    return ::testing::AssertionFailure()
+                           << "first difference at plane " << p << " (" << x << ", " << y
+                           << "): " << va << " vs " << vb;
+            }
+    return ::testing::AssertionSuccess();
+}
+
+// An owned deep copy, to show later that an image was left untouched.
+inline ZuImage Snapshot(const ZuImage& image) {
+    ZuImage copy;
+    copy.Copy(image);
+    return copy;
+}
+
+}  // namespace filter_test
