@@ -23,6 +23,9 @@
 // Thrown by value when a plane or a tested work buffer cannot be allocated.
 struct NO_MEMORY_ERROR {};
 
+// Taps of a separable filter (filters/kernel.h).
+struct Kernel;
+
 enum ZuStorage : std::int32_t {
     Owned = 0,
     PlaneView = 1,
@@ -145,6 +148,31 @@ class ZuImage {
     void operator=(ImageOverlayBlendParameters const& request);
     void ApplyTonalMask(ZuImage const& unfiltered, ZuImage const& filtered, float s, float m,
                         float h);
+
+    // Kernels, blurs, recursive Gaussian, rank and morphology (filters/). Failures throw
+    // NO_MEMORY_ERROR or IppStatus; a non-empty destination that does not fit is refused first.
+    enum ZuBorderType : int {
+        ZuBorderConst = 1,   // vvv|abcdefgh|vvv  the caller's value
+        ZuBorderInMem = 2,   // ...|abcdefgh|...  the source plane's own memory around the region
+        ZuBorderRepl = 3,    // aaa|abcdefgh|hhh
+        ZuBorderMirror = 4,  // dcb|abcdefgh|gfe
+    };
+    void Filter(ZuImage const& src, Kernel const& kernel, int pad);
+    void Filter_With_Pad(ZuImage const& src, Kernel const& kernel);
+    void Gauss_Blur(ZuImage const& src, float sigma, int k, bool replicate);
+    void Box_Blur(ZuImage const& src, int r);
+    void ApplyBoxFilter(ZuImage const& src, int r, ZuBorderType border, float value, bool flag);
+    void Gaussian_Box_Blur(ZuImage const& src, float sigma, int n);
+    void GaussBlurSSE(ZuImage const& src, ZuImage& tmp, float sigma, int n);
+    void Gaussian_IIR_Blur(ZuImage const& src, double sigma);
+    void Min(ZuImage const& src, int r);
+    void Max(ZuImage const& src, int r);
+    void Dilate(ZuImage const& src, unsigned char* mask, int size, bool border);
+    void Erode(ZuImage const& src, unsigned char* mask, int size, bool border);
+    ImageDilateParameters Dilate_R(unsigned char* mask, int size) const;
+    ImageErodeParameters Erode_R(unsigned char* mask, int size) const;
+    void operator=(ImageDilateParameters const& request);
+    void operator=(ImageErodeParameters const& request);
 
   private:
     void ReleaseStorage();
