@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <cstddef>
-#include <exception>
 
-#include "platform/ipp/ipp.h"
-#include "plugin/pixel_conversion.h"
+#include "plugin/depth_table.h"
+#include "plugin/row_block_loop.h"
 
 const float YUVtoRGB[3][4] = {
     {1.0f, -0.0009f, 1.4017f, 0.0f},
@@ -19,82 +18,6 @@ constexpr int kMaxRowBlocks = 4;
 constexpr int kRowBlockMinHeight = 200;
 // The host's 16-bit samples run 0..32768.
 constexpr float kHost16Maximum = 32768.0f;
-
-using ScratchAllocator = void* (*)(int width, int height, int* step);
-
-struct DepthKindRow {
-    ScratchAllocator allocate;
-    StripConversion fromHost;
-    StripConversion toHost;
-    // Host units per float unit; 0 for float samples, which pass unscaled.
-    float scale;
-};
-
-const DepthKindRow* DepthKindRowOf(int depthKind) {
-    static const DepthKindRow kRows[3] = {
-        {[](int w, int h, int* s) -> void* { return IppiMalloc8(w, h, s); }, FromPS8, ToPS8,
-         255.0f},
-        {[](int w, int h, int* s) -> void* { return IppiMalloc16(w, h, s); }, FromPS16, ToPS16,
-         32768.0f},
-        {[](int w, int h, int* s) -> void* { return IppiMalloc32(w, h, s); }, FromPS32, ToPS32,
-         0.0f},
-    };
-    return depthKind >= kDepth8 && depthKind <= kDepth32 ? &kRows[depthKind] : nullptr;
-}
-
-// One block's three scratch planes of the image width by one strip, freed on every path.
-class ScratchSet {
-  public:
-    ScratchSet(ScratchAllocator allocate, int width) {
-        for (int i = 0; i < 3; ++i) {
-            planes[i] = allocate(width, kStripRows, &steps[i]);
-        }
-    }
-    ~ScratchSet() {
-        for (void* plane : planes) {
-            ippFree(plane);
-        }
-    }
-    ScratchSet(const ScratchSet&) = delete;
-    ScratchSet& operator=(const ScratchSet&) = delete;
-
-    // A missing plane is reported rather than handed to a conversion as a null pointer.
-    void RequireComplete() const {
-        for (void* plane : planes) {
-            if (plane == nullptr) {
-                throw NO_MEMORY_ERROR();
-            }
-        }
-    }
-
-    void* planes[3] = {nullptr, nullptr, nullptr};
-    int steps[3] = {0, 0, 0};
-};
-
-// Runs body(b) for every block in one parallel region. An exception may not leave the region,
-// so the first one is kept and thrown again on the calling thread.
-template <typename Body>
-void ForEachRowBlock(int count, Body body) {
-    std::exception_ptr failure;
-#pragma omp parallel for schedule(static)
-    for (int b = 0; b < count; ++b) {
-        try {
-            body(b);
-        } catch (...) {
-#pragma omp critical(talvik_row_block_failure)
-            if (failure == nullptr) {
-                failure = std::current_exception();
-            }
-        }
-    }
-    if (failure != nullptr) {
-        std::rethrow_exception(failure);
-    }
-}
-
-char* RowAt(void* buffer, std::ptrdiff_t row, int rowBytes) {
-    return static_cast<char*>(buffer) + row * rowBytes;
-}
 
 }  // namespace
 
@@ -124,15 +47,12 @@ void Pre(ZuImage& image, bool, PS_Database& database) {
         block.Block(image, blockSize, b, count, 0);
         const int strips = StripCount(block.size.height);
         char* src = RowAt(database.inData, std::ptrdiff_t(b) * blockHeight, database.inRowBytes);
-        ScratchSet scratch(depth->allocate, width);
+        ScratchSet scratch(depth->allocate, width, kStripRows);
         scratch.RequireComplete();
         for (int s = 0; s < strips; ++s) {
             ZuImage strip;
             strip.Block(block, IppiSize{width, kStripRows}, s, strips, 0);
-            depth->fromHost(strip, scratch.planes, scratch.steps, src, database.inRowBytes);
-            if (depth->scale != 0.0f) {
-                strip /= depth->scale;
-            }
+            FillFromHost(strip, *depth, scratch, src, database.inRowBytes);
             src = RowAt(src, strip.size.height, database.inRowBytes);
         }
     });
@@ -156,7 +76,7 @@ void Post(ZuImage& result, ZuImage& source, float opacity, bool twist, PS_Databa
         resultBlock.Block(result, blockSize, b, count, 0);
         const int strips = StripCount(sourceBlock.size.height);
         char* dst = RowAt(database.outData, std::ptrdiff_t(b) * blockHeight, database.outRowBytes);
-        ScratchSet scratch(depth->allocate, width);
+        ScratchSet scratch(depth->allocate, width, kStripRows);
         scratch.RequireComplete();
         for (int k = 0; k < strips; ++k) {
             ZuImage q;

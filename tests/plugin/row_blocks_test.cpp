@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host_buffer.h"
 #include "platform/ipp/ipp.h"
 #include "plugin/row_blocks.h"
 
@@ -40,42 +41,6 @@ TEST(RowBlocks, StripLayout) {
         EXPECT_EQ(strips, c[1]) << c[0];
         EXPECT_EQ(c[0] - kStripRows * (strips - 1), c[2]) << c[0];
     }
-}
-
-// A host buffer of `rows` image rows and guard rows after them; every row is `rowBytes` long
-// and ends in padding, which must never be written.
-template <typename T>
-struct HostBuffer {
-    HostBuffer(int width, int rows, int planes, int padBytes)
-        : width(width),
-          rows(rows),
-          planes(planes),
-          rowBytes(int(width * planes * sizeof(T)) + padBytes),
-          bytes(std::size_t(rowBytes) * (rows + kGuardRows), kSentinel) {}
-
-    T* Sample(int x, int y, int p) {
-        return reinterpret_cast<T*>(&bytes[std::size_t(y) * rowBytes]) + x * planes + p;
-    }
-    // Everything outside the samples of the image rows still holds the sentinel.
-    bool OnlyPixelsWritten() const {
-        const std::size_t pixelBytes = width * planes * sizeof(T);
-        for (int y = 0; y < rows + kGuardRows; ++y)
-            for (int i = 0; i < rowBytes; ++i) {
-                const bool pixel = y < rows && std::size_t(i) < pixelBytes;
-                if (!pixel && bytes[std::size_t(y) * rowBytes + i] != kSentinel)
-                    return false;
-            }
-        return true;
-    }
-
-    static constexpr int kGuardRows = 3;
-    static constexpr unsigned char kSentinel = 0xEE;
-    int width, rows, planes, rowBytes;
-    std::vector<unsigned char> bytes;
-};
-
-PS_Database DatabaseFor(void* in, int inRowBytes, void* out, int outRowBytes, int kind) {
-    return PS_Database{in, out, 0, inRowBytes, outRowBytes, 0, 0, kind};
 }
 
 float Pixel(ZuImage const& image, int p, int x, int y) {
