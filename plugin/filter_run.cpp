@@ -31,20 +31,39 @@ bool DepthKindOf(int32 depth, int32* kind) {
     }
 }
 
+// By name: the settings are all floats (but the channel), so a slip in order would go unseen
+// by the compiler.
 TalvikParams SettingsOf(const ParameterBlock& block) {
-    return TalvikParams{
-        block.channel,
-        static_cast<float>(block.darkAmount),
-        static_cast<float>(block.darkRadius),
-        static_cast<float>(block.darkThreshold),
-        static_cast<float>(block.lightAmount),
-        static_cast<float>(block.lightRadius),
-        static_cast<float>(block.lightThreshold),
-        static_cast<float>(block.shadows),
-        static_cast<float>(block.midtones),
-        static_cast<float>(block.highlights),
-        static_cast<float>(block.opacity),
-    };
+    TalvikParams params{};
+    params.channel = block.channel;
+    params.darkAmount = static_cast<float>(block.darkAmount);
+    params.darkRadius = static_cast<float>(block.darkRadius);
+    params.darkThreshold = static_cast<float>(block.darkThreshold);
+    params.lightAmount = static_cast<float>(block.lightAmount);
+    params.lightRadius = static_cast<float>(block.lightRadius);
+    params.lightThreshold = static_cast<float>(block.lightThreshold);
+    params.shadows = static_cast<float>(block.shadows);
+    params.midtones = static_cast<float>(block.midtones);
+    params.highlights = static_cast<float>(block.highlights);
+    params.opacity = static_cast<float>(block.opacity);
+    return params;
+}
+
+TalvikWrapperParams WrapperParamsOf(ZuImage* image, const TalvikParams& params) {
+    TalvikWrapperParams wrapper{};
+    wrapper.image = image;
+    wrapper.channel = params.channel;
+    wrapper.darkAmount = params.darkAmount;
+    wrapper.darkRadius = params.darkRadius;
+    wrapper.darkThreshold = params.darkThreshold;
+    wrapper.lightAmount = params.lightAmount;
+    wrapper.lightRadius = params.lightRadius;
+    wrapper.lightThreshold = params.lightThreshold;
+    wrapper.shadows = params.shadows;
+    wrapper.midtones = params.midtones;
+    wrapper.highlights = params.highlights;
+    wrapper.opacity = params.opacity;
+    return wrapper;
 }
 
 void RequestPixels(FilterRecord* record, const VRect& rect) {
@@ -111,20 +130,7 @@ void Talvik(PS_Database& database, TalvikParams& params) {
     ippInit();
     ZuImage image(database.width, database.height, std::min(database.planeCount, 3));
     Pre(image, false, database);
-    TalvikWrapperParams wrapper{
-        &image,
-        params.channel,
-        params.darkAmount,
-        params.darkRadius,
-        params.darkThreshold,
-        params.lightAmount,
-        params.lightRadius,
-        params.lightThreshold,
-        params.shadows,
-        params.midtones,
-        params.highlights,
-        params.opacity,
-    };
+    TalvikWrapperParams wrapper = WrapperParamsOf(&image, params);
     TalvikWrapper(wrapper);
     Post(image, image, 0.0f, false, database, false);
 }

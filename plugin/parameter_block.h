@@ -1,11 +1,13 @@
 // The filter's settings block, kept by the host in its `parameters` handle between runs.
 // 88 bytes, host byte order (little-endian), doubles in IEEE 754 binary64; the layout is
-// part of the host's saved state, so the offsets never change.
+// part of the host's saved state, so the offsets never change. What each field holds, its
+// default and its scripting key are in the settings table (filter_settings.h).
 #pragma once
 
 #include <cstddef>
 
 #include "platform/filter_api/filter_api.h"
+#include "platform/filter_api/filter_settings.h"
 
 struct ParameterBlock {
     // 1 when the host asked for the dialog; nothing reads it.
@@ -24,25 +26,31 @@ struct ParameterBlock {
     double opacity;         // percent
 };
 
-static_assert(sizeof(ParameterBlock) == 88, "the host stores exactly 88 bytes");
-static_assert(offsetof(ParameterBlock, channel) == 4, "layout");
-static_assert(offsetof(ParameterBlock, darkAmount) == 8, "layout");
-static_assert(offsetof(ParameterBlock, lightAmount) == 32, "layout");
-static_assert(offsetof(ParameterBlock, shadows) == 56, "layout");
-static_assert(offsetof(ParameterBlock, opacity) == 80, "layout");
-
 constexpr int32 kParameterBlockSize = int32(sizeof(ParameterBlock));
+static_assert(kParameterBlockSize == 88, "the host stores exactly 88 bytes");
 
-// The scripting key of each float setting, in the order the settings are written.
-struct FloatSetting {
-    DescriptorKeyID key;
-    double ParameterBlock::*field;
-};
-extern const FloatSetting kFloatSettings[10];
+// The table reaches fields by offset and the filter run by name: both must name the same bytes.
+constexpr bool SettingAt(DescriptorKeyID key, std::size_t offset) {
+    return FindSetting(key) != nullptr && FindSetting(key)->offset == offset;
+}
+static_assert(SettingAt(kKeyChannel, offsetof(ParameterBlock, channel)), "layout");
+static_assert(SettingAt(kKeyDarkAmount, offsetof(ParameterBlock, darkAmount)), "layout");
+static_assert(SettingAt(kKeyDarkRadius, offsetof(ParameterBlock, darkRadius)), "layout");
+static_assert(SettingAt(kKeyDarkThreshold, offsetof(ParameterBlock, darkThreshold)), "layout");
+static_assert(SettingAt(kKeyLightAmount, offsetof(ParameterBlock, lightAmount)), "layout");
+static_assert(SettingAt(kKeyLightRadius, offsetof(ParameterBlock, lightRadius)), "layout");
+static_assert(SettingAt(kKeyLightThreshold, offsetof(ParameterBlock, lightThreshold)), "layout");
+static_assert(SettingAt(kKeyShadows, offsetof(ParameterBlock, shadows)), "layout");
+static_assert(SettingAt(kKeyMidtones, offsetof(ParameterBlock, midtones)), "layout");
+static_assert(SettingAt(kKeyHighlights, offsetof(ParameterBlock, highlights)), "layout");
+static_assert(SettingAt(kKeyOpacity, offsetof(ParameterBlock, opacity)), "layout");
 
 // The block in the record's parameters handle (which must not be null).
 ParameterBlock* ParameterBlockOf(const FilterRecord* record);
 
-// Writes the defaults into a new block: channel 1, amounts 100, radii 5, thresholds 0, tonal
-// protection 0, opacity 100; showDialog and the padding become 0.
+// The field of a setting: the channel (SettingKind::Channel) or one of the ten doubles.
+int32* ChannelField(ParameterBlock* block, const FilterSetting& setting);
+double* FloatField(ParameterBlock* block, const FilterSetting& setting);
+
+// Writes the table's defaults into a new block; showDialog and the padding become 0.
 void WriteParameterDefaults(ParameterBlock* block);

@@ -2,22 +2,18 @@
 
 #include "plugin/parameter_block.h"
 
-const DescriptorKeyID kScriptKeys[12] = {
-    kKeyChannel,     kKeyDarkAmount,  kKeyDarkRadius,     kKeyDarkThreshold,
-    kKeyLightAmount, kKeyLightRadius, kKeyLightThreshold, kKeyShadows,
-    kKeyMidtones,    kKeyHighlights,  kKeyOpacity,        0,
-};
-
 namespace {
 
-double* FloatFieldOf(ParameterBlock* block, DescriptorKeyID key) {
-    for (const FloatSetting& setting : kFloatSettings) {
-        if (setting.key == key) {
-            return &(block->*setting.field);
+// The table's keys in its order, ending with 0.
+struct KeyArray {
+    DescriptorKeyID keys[kSettingCount + 1] = {};
+    constexpr KeyArray() {
+        for (int i = 0; i < kSettingCount; ++i) {
+            keys[i] = kFilterSettings[i].key;
         }
     }
-    return nullptr;
-}
+};
+constexpr KeyArray kKeyArray;
 
 // Values are taken as they come: neither the reported type nor a range is checked, and a key
 // that comes twice keeps its later value.
@@ -26,15 +22,23 @@ void ReadKeys(const ReadDescriptorProcs* procs, ReadDescriptorToken token, Param
     DescriptorTypeID type = 0;
     int32 flags = 0;
     while (procs->getKeyProc(token, &key, &type, &flags)) {
-        if (key == kKeyChannel) {
-            procs->getIntegerProc(token, &block->channel);
-        } else if (double* field = FloatFieldOf(block, key)) {
-            procs->getFloatProc(token, field);
+        const FilterSetting* setting = FindSetting(key);
+        if (setting == nullptr) {
+            continue;
+        }
+        if (setting->kind == SettingKind::Channel) {
+            procs->getIntegerProc(token, ChannelField(block, *setting));
+        } else {
+            procs->getFloatProc(token, FloatField(block, *setting));
         }
     }
 }
 
 }  // namespace
+
+const DescriptorKeyID* ScriptKeys() {
+    return kKeyArray.keys;
+}
 
 int16 ReadScriptParams(Globals* globals) {
     FilterRecord* record = globals->filterRecord;
@@ -45,7 +49,7 @@ int16 ReadScriptParams(Globals* globals) {
     }
     OSErr error = kNoErr;
     ReadDescriptorToken token =
-        params->readDescriptorProcs->openReadDescriptorProc(params->descriptor, kScriptKeys);
+        params->readDescriptorProcs->openReadDescriptorProc(params->descriptor, ScriptKeys());
     if (token != nullptr) {
         ReadKeys(params->readDescriptorProcs, token, block);
         error = HostCloseReader(params, record->handleProcs, &token);
@@ -68,10 +72,13 @@ int16 WriteScriptParams(Globals* globals) {
     if (token == nullptr) {
         return kNoErr;
     }
-    const ParameterBlock* block = ParameterBlockOf(record);
-    procs->putIntegerProc(token, kKeyChannel, block->channel);
-    for (const FloatSetting& setting : kFloatSettings) {
-        procs->putFloatProc(token, setting.key, &(block->*setting.field));
+    ParameterBlock* block = ParameterBlockOf(record);
+    for (const FilterSetting& setting : kFilterSettings) {
+        if (setting.kind == SettingKind::Channel) {
+            procs->putIntegerProc(token, setting.key, *ChannelField(block, setting));
+        } else {
+            procs->putFloatProc(token, setting.key, FloatField(block, setting));
+        }
     }
     return HostCloseWriter(params, record->handleProcs, &token);
 }

@@ -5,7 +5,7 @@
 #include "plugin/globals.h"
 
 // The keys the reader expects, in written order, ending with 0.
-extern const DescriptorKeyID kScriptKeys[12];
+const DescriptorKeyID* ScriptKeys();
 
 // Copies the descriptor's values into the parameter block (which must exist) and sets
 // showDialog from the host's play-dialog request. Returns the reader's close error; an error

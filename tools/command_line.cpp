@@ -8,51 +8,15 @@
 #include <cstdlib>
 #include <map>
 
-#include "platform/filter_api/script_keys.h"
+#include "platform/filter_api/filter_settings.h"
 
 namespace talvik {
 namespace {
 
-enum class Kind { Channel, Radius, Number };
-
-struct SettingOption {
-    const char* name;
-    DescriptorKeyID key;
-    Kind kind;
-    const char* argument;
-    const char* help;
-};
-
-// In the filter's key order, which is also the order of the help and of --print-settings.
-const SettingOption kSettings[] = {
-    {"channel", kKeyChannel, Kind::Channel, "N",
-     "what to sharpen: 1 the luminance, 0 or 2 each colour channel on its own (default 1)"},
-    {"dark-amount", kKeyDarkAmount, Kind::Number, "P",
-     "strength of the dark halos, percent (default 100)"},
-    {"dark-radius", kKeyDarkRadius, Kind::Radius, "PX",
-     "blur radius (Gaussian sigma) of the dark halos, pixels, above 0 (default 5)"},
-    {"dark-threshold", kKeyDarkThreshold, Kind::Number, "L",
-     "smallest edge contrast that gets dark halos, levels of 0-255 (default 0)"},
-    {"light-amount", kKeyLightAmount, Kind::Number, "P",
-     "strength of the light halos, percent (default 100)"},
-    {"light-radius", kKeyLightRadius, Kind::Radius, "PX",
-     "blur radius (Gaussian sigma) of the light halos, pixels, above 0 (default 5)"},
-    {"light-threshold", kKeyLightThreshold, Kind::Number, "L",
-     "smallest edge contrast that gets light halos, levels of 0-255 (default 0)"},
-    {"shadows", kKeyShadows, Kind::Number, "P",
-     "how much the shadows are spared from sharpening, percent (default 0)"},
-    {"midtones", kKeyMidtones, Kind::Number, "P",
-     "how much the midtones are spared from sharpening, percent (default 0)"},
-    {"highlights", kKeyHighlights, Kind::Number, "P",
-     "how much the highlights are spared from sharpening, percent (default 0)"},
-    {"opacity", kKeyOpacity, Kind::Number, "P",
-     "share of the sharpened result in the output, percent (default 100)"},
-};
-
-const SettingOption* FindSetting(const std::string& name) {
-    for (const SettingOption& option : kSettings) {
-        if (name == option.name) {
-            return &option;
+const FilterSetting* FindOption(const std::string& name) {
+    for (const FilterSetting& setting : kFilterSettings) {
+        if (name == setting.option) {
+            return &setting;
         }
     }
     return nullptr;
@@ -82,31 +46,31 @@ bool ParseInt(const std::string& text, long* value) {
     return *end == '\0' && errno == 0;
 }
 
-void AddSetting(const SettingOption& option, const std::string& value,
+void AddSetting(const FilterSetting& setting, const std::string& value,
                 std::map<DescriptorKeyID, host::DescriptorEntry>* given) {
-    host::DescriptorEntry entry{option.key, kTypeFloat, 0, 0.0};
-    switch (option.kind) {
-        case Kind::Channel: {
+    host::DescriptorEntry entry{setting.key, kTypeFloat, 0, 0.0};
+    switch (setting.kind) {
+        case SettingKind::Channel: {
             long channel = 0;
             if (!ParseInt(value, &channel) || channel < 0 || channel > 2) {
-                Bad(option.name, value, "0, 1 or 2");
+                Bad(setting.option, value, "0, 1 or 2");
             }
             entry.type = kTypeInteger;
             entry.integer = int32(channel);
             break;
         }
-        case Kind::Radius:
+        case SettingKind::Radius:
             if (!ParseDouble(value, &entry.real) || !(entry.real > 0.0)) {
-                Bad(option.name, value, "a number of pixels above 0");
+                Bad(setting.option, value, "a number of pixels above 0");
             }
             break;
-        case Kind::Number:
+        case SettingKind::Number:
             if (!ParseDouble(value, &entry.real)) {
-                Bad(option.name, value, "a number");
+                Bad(setting.option, value, "a number");
             }
             break;
     }
-    (*given)[option.key] = entry;
+    (*given)[setting.key] = entry;
 }
 
 VRect ParseArea(const std::string& value) {
@@ -126,6 +90,26 @@ VRect ParseArea(const std::string& value) {
         Bad("rect", value, "LEFT below RIGHT and TOP below BOTTOM");
     }
     return VRect{int32(v[1]), int32(v[0]), int32(v[3]), int32(v[2])};
+}
+
+// The shortest text that reads back as `value`.
+template <typename Number>
+std::string Shortest(Number value) {
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+}
+
+// "meaning, unit[, above 0] (default D)"
+std::string SettingHelp(const FilterSetting& setting) {
+    std::string help = setting.meaning;
+    if (setting.unit != nullptr) {
+        help += std::string(", ") + setting.unit;
+    }
+    if (setting.kind == SettingKind::Radius) {
+        help += ", above 0";
+    }
+    return help + " (default " + Shortest(setting.defaultValue) + ")";
 }
 
 // The option in a column of its own, its help wrapped beside it.
@@ -183,7 +167,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             line.printSettings = true;
             continue;
         }
-        const SettingOption* setting = FindSetting(name);
+        const FilterSetting* setting = FindOption(name);
         if (setting == nullptr && name != "rect") {
             throw UsageError("unknown option '" + argument + "'");
         }
@@ -207,15 +191,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     line.input = files[0];
     line.output = files[1];
-    for (const SettingOption& option : kSettings) {
-        const auto it = given.find(option.key);
+    for (const FilterSetting& setting : kFilterSettings) {
+        const auto it = given.find(setting.key);
         if (it == given.end()) {
             continue;
         }
         if (it->second.type == kTypeInteger) {
-            line.settings.PutInteger(option.key, it->second.integer);
+            line.settings.PutInteger(setting.key, it->second.integer);
         } else {
-            line.settings.PutFloat(option.key, it->second.real);
+            line.settings.PutFloat(setting.key, it->second.real);
         }
     }
     return line;
@@ -232,8 +216,9 @@ std::string HelpText() {
         "is replaced only when the whole run succeeds. Alpha is never changed.\n"
         "\n"
         "Settings (those not given keep the filter's defaults):\n";
-    for (const SettingOption& option : kSettings) {
-        text += WrapHelp(std::string("  --") + option.name + " " + option.argument, option.help);
+    for (const FilterSetting& setting : kFilterSettings) {
+        text += WrapHelp(std::string("  --") + setting.option + " " + setting.argument,
+                         SettingHelp(setting));
     }
     text +=
         "\n"
@@ -251,22 +236,16 @@ std::string HelpText() {
 std::string FormatSettings(const host::Descriptor& settings) {
     std::string text;
     for (const host::DescriptorEntry& entry : settings.entries()) {
-        std::string name;
-        for (const SettingOption& option : kSettings) {
-            if (option.key == entry.key) {
-                name = option.name;
-            }
-        }
+        const FilterSetting* setting = FindSetting(entry.key);
+        std::string name = setting != nullptr ? setting->option : "";
         if (name.empty()) {
             for (int shift = 24; shift >= 0; shift -= 8) {
                 name += char((entry.key >> shift) & 0xFF);
             }
         }
-        char value[64];
-        const auto written = entry.type == kTypeInteger
-                                 ? std::to_chars(value, value + sizeof value, entry.integer)
-                                 : std::to_chars(value, value + sizeof value, entry.real);
-        text += name + " " + std::string(value, written.ptr) + "\n";
+        text += name + " " +
+                (entry.type == kTypeInteger ? Shortest(entry.integer) : Shortest(entry.real)) +
+                "\n";
     }
     return text;
 }

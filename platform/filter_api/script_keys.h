@@ -1,5 +1,5 @@
-// The sharpening filter's scripting keys, in the order the plug-in writes them: the channel as an
-// integer, then the ten settings as floats.
+// The sharpening filter's scripting keys. What each one holds, and the order the plug-in writes
+// them in, is in the settings table (filter_settings.h).
 #pragma once
 
 #include "platform/filter_api/descriptor_procs.h"
@@ -15,9 +15,3 @@ constexpr DescriptorKeyID kKeyShadows = MakeKey("SHAD");
 constexpr DescriptorKeyID kKeyMidtones = MakeKey("MIDS");
 constexpr DescriptorKeyID kKeyHighlights = MakeKey("HIGH");
 constexpr DescriptorKeyID kKeyOpacity = MakeKey("OPCA");
-
-// The keys of the ten float settings, in written order.
-constexpr DescriptorKeyID kFloatSettingKeys[10] = {
-    kKeyDarkAmount,     kKeyDarkRadius, kKeyDarkThreshold, kKeyLightAmount, kKeyLightRadius,
-    kKeyLightThreshold, kKeyShadows,    kKeyMidtones,      kKeyHighlights,  kKeyOpacity,
-};

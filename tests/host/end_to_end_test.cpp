@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "host/filter_host.h"
 #include "host/handles.h"
@@ -140,6 +141,32 @@ TEST(EndToEndSettings, OptionsNotGivenKeepTheDefaults) {
               "midtones 0\n"
               "highlights 0\n"
               "opacity 50\n");
+}
+
+// The defaults the help promises are the ones the plug-in runs with when no option is given.
+TEST(EndToEndSettings, TheHelpStatesThePluginsDefaults) {
+    ScratchFolder folder;
+    const std::string input = folder.File("in.tif");
+    host::WriteImageFile(input, FileFormat::Tiff, Picture(12, 10, 3, 8));
+    const host_test::ToolRun run =
+        host_test::RunTool({input, folder.File("out.tif"), "--print-settings"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string help = talvik::HelpText();
+    std::istringstream used(run.out);
+    std::string name;
+    std::string value;
+    int settings = 0;
+    while (used >> name >> value) {
+        ++settings;
+        const std::size_t option = help.find("--" + name + " ");
+        ASSERT_NE(option, std::string::npos) << name;
+        const std::size_t stated = help.find("(default ", option);
+        ASSERT_NE(stated, std::string::npos) << name;
+        EXPECT_EQ(help.substr(stated, help.find(')', stated) + 1 - stated),
+                  "(default " + value + ")")
+            << name;
+    }
+    EXPECT_EQ(settings, 11);
 }
 
 // Pixels outside the filter area and planes the plug-in never asks for (alpha) stay as they

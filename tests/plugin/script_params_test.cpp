@@ -11,12 +11,21 @@ using fake_host::FakeHost;
 using fake_host::FloatEntry;
 using fake_host::IntegerEntry;
 
+// The ten float fields in the descriptor's order, written out here rather than taken from the
+// plug-in's table, so that a slip in the table shows.
+double ParameterBlock::*const kFloatFields[10] = {
+    &ParameterBlock::darkAmount,  &ParameterBlock::darkRadius,  &ParameterBlock::darkThreshold,
+    &ParameterBlock::lightAmount, &ParameterBlock::lightRadius, &ParameterBlock::lightThreshold,
+    &ParameterBlock::shadows,     &ParameterBlock::midtones,    &ParameterBlock::highlights,
+    &ParameterBlock::opacity,
+};
+
 // A block whose every field differs from the defaults, so that a field the reader wrongly
 // touches shows.
 void SetDistinctValues(ParameterBlock* block) {
     block->channel = 0;
     for (int i = 0; i < 10; ++i)
-        block->*kFloatSettings[i].field = 10.0 + i;
+        block->*kFloatFields[i] = 10.0 + i;
 }
 
 fake_host::Document SmallDocument() {
@@ -67,7 +76,7 @@ TEST(ScriptParams, ReadTakesWhatTheDescriptorHolds) {
         const ParameterBlock* block = ParameterBlockOf(&host.record());
         EXPECT_EQ(block->channel, c.channel) << c.name;
         for (int i = 0; i < 10; ++i)
-            EXPECT_EQ(block->*kFloatSettings[i].field, c.floats[i]) << c.name << " field " << i;
+            EXPECT_EQ(block->*kFloatFields[i], c.floats[i]) << c.name << " field " << i;
         // The reader disposes of the descriptor it read.
         EXPECT_FALSE(host.HasDescriptor()) << c.name;
     }
@@ -85,8 +94,10 @@ TEST(ScriptParams, FinishWritesTheElevenKeysInOrder) {
     EXPECT_EQ(written[0].key, kKeyChannel);
     EXPECT_EQ(written[0].type, kTypeInteger);
     EXPECT_EQ(written[0].integer, 0);
+    const char keys[10][5] = {"DRAM", "DRRA", "DRTH", "LIAM", "LIRA",
+                              "LITH", "SHAD", "MIDS", "HIGH", "OPCA"};
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(written[1 + i].key, kFloatSettingKeys[i]);
+        EXPECT_EQ(written[1 + i].key, MakeKey(keys[i])) << keys[i];
         EXPECT_EQ(written[1 + i].type, kTypeFloat);
         EXPECT_EQ(written[1 + i].real, 10.0 + i);
     }
@@ -109,8 +120,8 @@ TEST(ScriptParams, WhatFinishWritesReadsBackUnchanged) {
     EXPECT_EQ(other.Run(), 0);
     const ParameterBlock* after = ParameterBlockOf(&other.record());
     EXPECT_EQ(after->channel, before.channel);
-    for (const FloatSetting& s : kFloatSettings)
-        EXPECT_EQ(after->*s.field, before.*s.field);
+    for (double ParameterBlock::*field : kFloatFields)
+        EXPECT_EQ(after->*field, before.*field);
 }
 
 TEST(ScriptParams, ACloseErrorStopsTheRunBeforeAnyPixel) {
@@ -148,8 +159,8 @@ TEST(ScriptParams, WithoutScriptingNothingChanges) {
     const ParameterBlock* after = ParameterBlockOf(&host.record());
     EXPECT_EQ(after->showDialog, 1);
     EXPECT_EQ(after->channel, before.channel);
-    for (const FloatSetting& s : kFloatSettings)
-        EXPECT_EQ(after->*s.field, before.*s.field);
+    for (double ParameterBlock::*field : kFloatFields)
+        EXPECT_EQ(after->*field, before.*field);
 }
 
 TEST(ScriptParams, DescriptorAvailability) {
