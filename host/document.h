@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/file_metadata.h"
 #include "host/pixel_buffer.h"
 
 namespace host {
@@ -39,6 +40,10 @@ class Document {
     // the old ones back: how a finished filter run replaces the document's pixels without a copy.
     PixelBuffer ExchangePixels(PixelBuffer pixels);
 
+    // What the file read into this document carried besides the pixels; written back with them.
+    FileMetadata& metadata() { return metadata_; }
+    const FileMetadata& metadata() const { return metadata_; }
+
   private:
     int width_;
     int height_;
@@ -46,6 +51,7 @@ class Document {
     int depth_;
     std::size_t rowBytes_;
     PixelBuffer pixels_;
+    FileMetadata metadata_;
 };
 
 bool IsSupportedDepth(int depth);

@@ -72,6 +72,15 @@ struct Reader {
     Reader& operator=(const Reader&) = delete;
 };
 
+// Colour and transparency chunks go from input to output as they are: libpng is told to hand them
+// over as raw chunks, so it neither interprets nor drops them.
+constexpr png_byte kKeptChunks[] = "tRNS\0iCCP\0sRGB\0gAMA\0cHRM\0pHYs";
+constexpr int kKeptChunkCount = 6;
+
+void KeepRawChunks(png_structp png) {
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kKeptChunks, kKeptChunkCount);
+}
+
 struct Header {
     png_uint_32 width;
     png_uint_32 height;
@@ -84,6 +93,7 @@ bool ReadHeader(Reader& reader, std::FILE* file, Header* header) {
         return false;
     }
     png_init_io(reader.png, file);
+    KeepRawChunks(reader.png);
     png_read_info(reader.png, reader.info);
     int interlace = 0;
     png_get_IHDR(reader.png, reader.info, &header->width, &header->height, &header->bitDepth,
@@ -103,6 +113,18 @@ bool ReadRows(Reader& reader, png_bytep* rows) {
     png_read_image(reader.png, rows);
     png_read_end(reader.png, nullptr);
     return true;
+}
+
+std::vector<PngChunk> KeptChunks(const Reader& reader) {
+    png_unknown_chunkp chunks = nullptr;
+    const int count = png_get_unknown_chunks(reader.png, reader.info, &chunks);
+    std::vector<PngChunk> kept;
+    for (int i = 0; i < count; ++i) {
+        const png_unknown_chunk& chunk = chunks[i];
+        kept.push_back({std::string(reinterpret_cast<const char*>(chunk.name), 4),
+                        std::vector<std::uint8_t>(chunk.data, chunk.data + chunk.size)});
+    }
+    return kept;
 }
 
 int PlanesOf(int colourType) {
@@ -147,6 +169,7 @@ Document ReadPng(const std::string& path) {
         Fail(path, "unsupported PNG image size");
     }
     Document document(int(header.width), int(header.height), planes, header.bitDepth);
+    document.metadata().pngChunks = KeptChunks(reader);
     std::vector<png_bytep> rows(header.height);
     for (int y = 0; y < document.height(); ++y) {
         rows[y] = document.row(y);
@@ -184,8 +207,24 @@ int ColourTypeOf(int planes) {
     return kTypes[planes - 1];
 }
 
+// Raw chunks for libpng, pointing into the document's metadata; all go between the header and
+// the image data, where every kept chunk type may stand.
+std::vector<png_unknown_chunk> RawChunks(const Document& document) {
+    std::vector<png_unknown_chunk> raw;
+    for (const PngChunk& chunk : document.metadata().pngChunks) {
+        png_unknown_chunk entry{};
+        std::strncpy(reinterpret_cast<char*>(entry.name), chunk.type.c_str(), 4);
+        entry.data = const_cast<png_byte*>(chunk.data.data());  // libpng copies it
+        entry.size = chunk.data.size();
+        entry.location = PNG_HAVE_IHDR;
+        raw.push_back(entry);
+    }
+    return raw;
+}
+
 // `scratch` holds one row of file samples for 16-bit documents.
-bool WriteRows(Writer& writer, std::FILE* file, const Document& document, std::uint16_t* scratch) {
+bool WriteRows(Writer& writer, std::FILE* file, const Document& document,
+               const std::vector<png_unknown_chunk>& chunks, std::uint16_t* scratch) {
     if (setjmp(writer.error.jump)) {
         return false;
     }
@@ -193,6 +232,10 @@ bool WriteRows(Writer& writer, std::FILE* file, const Document& document, std::u
     png_set_IHDR(writer.png, writer.info, png_uint_32(document.width()),
                  png_uint_32(document.height()), document.depth(), ColourTypeOf(document.planes()),
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!chunks.empty()) {
+        KeepRawChunks(writer.png);
+        png_set_unknown_chunks(writer.png, writer.info, chunks.data(), int(chunks.size()));
+    }
     png_write_info(writer.png, writer.info);
     if (document.depth() == 16) {
         png_set_swap(writer.png);
@@ -225,7 +268,8 @@ void WritePng(const std::string& path, const Document& document) {
         Fail(path, "out of memory");
     }
     std::vector<std::uint16_t> scratch(document.depth() == 16 ? document.packedRowBytes() / 2 : 0);
-    if (!WriteRows(writer, file.get(), document, scratch.data())) {
+    const std::vector<png_unknown_chunk> chunks = RawChunks(document);
+    if (!WriteRows(writer, file.get(), document, chunks, scratch.data())) {
         Fail(path, writer.error.message);
     }
     if (!file.Close()) {

@@ -7,9 +7,11 @@
 
 namespace host {
 
-// Throws HostError naming the file and the fault.
+// Throws HostError naming the file and the fault. The colour and transparency chunks (tRNS, iCCP,
+// sRGB, gAMA, cHRM, pHYs) go to the document's metadata as they are.
 Document ReadPng(const std::string& path);
-// The document must be 8 or 16-bit; throws HostError otherwise or when the file cannot be written.
+// Writes the document with the chunks of its metadata. The document must be 8 or 16-bit; throws
+// HostError otherwise or when the file cannot be written.
 void WritePng(const std::string& path, const Document& document);
 
 }  // namespace host

@@ -11,6 +11,7 @@
 
 #include "host/host_error.h"
 #include "host/sample_mapping.h"
+#include "host/tiff_tags.h"
 
 namespace host {
 namespace {
@@ -116,6 +117,14 @@ void CheckSupported(TIFF* tiff, const TiffLayout& layout, const std::string& pat
     }
 }
 
+// The output holds one image, so a file with more would lose the others.
+void CheckSinglePage(TIFF* tiff, const std::string& path) {
+    if (!TIFFLastDirectory(tiff)) {
+        Fail(path, "multi-page TIFF file (" + std::to_string(TIFFNumberOfDirectories(tiff)) +
+                       " pages); only single-page files are supported");
+    }
+}
+
 }  // namespace
 
 Document ReadTiff(const std::string& path) {
@@ -127,9 +136,11 @@ Document ReadTiff(const std::string& path) {
     }
     const TiffLayout layout = ReadLayout(tiff.get(), path);
     CheckSupported(tiff.get(), layout, path);
+    CheckSinglePage(tiff.get(), path);
 
     Document document(int(layout.width), int(layout.height), layout.samplesPerPixel,
                       layout.bitsPerSample);
+    document.metadata().tiff = ReadTiffTags(tiff.get());
     if (std::uint64_t(TIFFScanlineSize64(tiff.get())) != document.packedRowBytes()) {
         Fail(path, "unexpected TIFF row size");
     }
@@ -166,13 +177,8 @@ void WriteLayout(TIFF* tiff, const Document& document, std::uint32_t rowsPerStri
                  document.depth() == 32 ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, planes <= 2 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-    TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
-    if (planes == 2 || planes == 4) {
-        const std::uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
-        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
-    }
+    WriteTiffTags(tiff, document.metadata().tiff, planes);
 }
 
 }  // namespace
@@ -196,7 +202,7 @@ void WriteTiff(const std::string& path, const Document& document) {
     for (std::uint32_t strip = 0; strip < strips; ++strip) {
         const std::uint32_t firstRow = strip * rowsPerStrip;
         const std::uint32_t rows = std::min(rowsPerStrip, height - firstRow);
-        // Uncompressed native-order strips are written as they are, never modified by libtiff.
+        // libtiff only reads native-order strips, also when it compresses them.
         auto* source = const_cast<std::uint8_t*>(document.row(int(firstRow)));
         if (!direct) {
             for (std::uint32_t r = 0; r < rows; ++r) {

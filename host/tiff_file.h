@@ -8,9 +8,11 @@
 
 namespace host {
 
-// Throws HostError naming the file and the fault.
+// Throws HostError naming the file and the fault; a file of several pages is refused. The tags
+// the host keeps go to the document's metadata.
 Document ReadTiff(const std::string& path);
-// Writes an uncompressed TIFF; throws HostError when the file cannot be written.
+// Writes the document with the tags and compression of its metadata; throws HostError when the
+// file cannot be written.
 void WriteTiff(const std::string& path, const Document& document);
 
 }  // namespace host

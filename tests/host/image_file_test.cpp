@@ -229,6 +229,9 @@ bool MakeFiveSampleTiff(const std::string& path) {
 bool MakeTwoSampleRgbTiff(const std::string& path) {
     return host_test::WriteRawTiff(path, Small(2, 8, false), {false, false, 0, false, 2});
 }
+bool MakeMultiPageTiff(const std::string& path) {
+    return host_test::WriteRawTiff(path, Small(3, 8, false), {}, host_test::RawTiffTags{}, 2);
+}
 bool MakePalettePng(const std::string& path) {
     return host_test::WriteRawPalettePng(path);
 }
@@ -275,6 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"IntegerTiff32", "sample type", MakeIntegerTiff32},
                       RefusalCase{"FiveSamples", "colour layout", MakeFiveSampleTiff},
                       RefusalCase{"TwoSampleRgb", "colour layout", MakeTwoSampleRgbTiff},
+                      RefusalCase{"MultiPageTiff", "multi-page", MakeMultiPageTiff},
                       RefusalCase{"PalettePng", "palette", MakePalettePng},
                       RefusalCase{"TruncatedPng", "'", MakeTruncatedPng},
                       RefusalCase{"TruncatedTiff", "'", MakeTruncatedTiff}),

@@ -18,6 +18,19 @@ struct RawImage {
     std::vector<std::uint8_t> samples;
 };
 
+// The tags a host should carry from input to output, in libtiff's numbers. Written: 0 (empty)
+// leaves a tag out. Read: tags with a default read as their default, others as 0 when absent.
+struct RawTiffTags {
+    int compression = 0;  // written: 0 follows RawTiffOptions::lzw
+    int predictor = 0;
+    int orientation = 0;
+    int alphaKind = 2;  // ExtraSamples of a file with alpha; read: -1 when the file has none
+    std::vector<std::uint8_t> iccProfile;
+    float xResolution = 0.0f;
+    float yResolution = 0.0f;
+    int resolutionUnit = 0;
+};
+
 struct RawTiffOptions {
     bool bigEndian = false;
     bool lzw = false;
@@ -27,9 +40,36 @@ struct RawTiffOptions {
 };
 
 bool WriteRawTiff(const std::string& path, const RawImage& image, const RawTiffOptions& options);
+// With the given tags, and `pages` pages that each hold the image.
+bool WriteRawTiff(const std::string& path, const RawImage& image, const RawTiffOptions& options,
+                  const RawTiffTags& tags, int pages = 1);
 bool ReadRawTiff(const std::string& path, RawImage* image);
+// Tags of the first page; `pages` gets the number of pages.
+bool ReadRawTiffTags(const std::string& path, RawTiffTags* tags, int* pages);
+
+// Colour and transparency chunks, set through libpng's own calls. Zero or empty: not written.
+struct RawPngChunks {
+    std::vector<int> transparentColour;    // tRNS: grey, or red, green and blue
+    std::vector<std::uint8_t> iccProfile;  // iCCP, named "test profile"
+    int srgbIntent = -1;                   // sRGB with its matching gAMA and cHRM; -1: none
+    int gamma = 0;                         // gAMA in 1/100000, with a cHRM of wide-gamut primaries
+    int pixelsPerUnitX = 0;                // pHYs
+    int pixelsPerUnitY = 0;
+    int physUnit = 0;
+};
+
+// A PNG chunk as stored: type and data.
+struct RawChunk {
+    std::string type;
+    std::vector<std::uint8_t> data;
+};
 
 bool WriteRawPng(const std::string& path, const RawImage& image, bool interlaced);
+bool WriteRawPng(const std::string& path, const RawImage& image, bool interlaced,
+                 const RawPngChunks& chunks);
+// Every chunk of the file in order, read byte by byte without libpng; false when the file is not
+// a well-formed chunk sequence.
+bool ReadPngChunkList(const std::string& path, std::vector<RawChunk>* chunks);
 bool WriteRawPalettePng(const std::string& path);
 bool ReadRawPng(const std::string& path, RawImage* image);
 

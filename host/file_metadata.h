@@ -1,0 +1,40 @@
+// What an image file carries besides its pixels, kept with the document so that the output file
+// carries it too. Each format keeps its own: a file written in the other format carries none of
+// it, only the pixels.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// TIFF tags as the input held them; the defaults describe a file written from scratch.
+struct TiffTags {
+    // ExtraSamples of the alpha sample: 0 unspecified, 1 associated (premultiplied),
+    // 2 unassociated.
+    std::uint16_t alphaKind = 2;
+    // Pixels stay in file order; this says how a viewer turns them (1: rows top to bottom).
+    std::uint16_t orientation = 1;
+    std::vector<std::uint8_t> iccProfile;  // empty: none
+    std::optional<float> xResolution;
+    std::optional<float> yResolution;
+    std::optional<std::uint16_t> resolutionUnit;
+    std::uint16_t compression = 1;  // none
+    std::uint16_t predictor = 1;    // none
+};
+
+// A PNG chunk as the file held it: four-letter type and the bytes between length and CRC.
+struct PngChunk {
+    std::string type;
+    std::vector<std::uint8_t> data;
+};
+
+struct FileMetadata {
+    TiffTags tiff;
+    // Colour and transparency chunks (tRNS, iCCP, sRGB, gAMA, cHRM, pHYs) in file order.
+    std::vector<PngChunk> pngChunks;
+};
+
+}  // namespace host

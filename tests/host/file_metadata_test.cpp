@@ -1,0 +1,386 @@
+// Files keep what they carry: a file the host reads and writes back keeps its alpha kind,
+// orientation, colour profile, resolution and compression (TIFF) or its colour and transparency
+// chunks (PNG), and its pixels in file order. The inputs are made with libtiff and libpng directly
+// and the outputs are checked with libtiff and a plain chunk reader.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "host/host_error.h"
+#include "host/image_file.h"
+#include "raw_files.h"
+#include "run_tool.h"
+#include "test_support.h"
+
+namespace {
+
+using host::Document;
+using host::FileFormat;
+using host_test::RawChunk;
+using host_test::RawImage;
+using host_test::RawPngChunks;
+using host_test::RawTiffTags;
+using host_test::ScratchFolder;
+
+// The smallest profile libpng accepts: a header for `colourSpace` ("RGB " or "GRAY") and no tags.
+std::vector<std::uint8_t> IccProfile(const char* colourSpace) {
+    std::vector<std::uint8_t> profile(132, 0);
+    auto put = [&profile](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            profile[at + std::size_t(i)] = std::uint8_t(value >> (24 - 8 * i));
+        }
+    };
+    auto text = [&profile](std::size_t at, const char* four) {
+        std::memcpy(profile.data() + at, four, 4);
+    };
+    put(0, 132);
+    put(8, 0x02100000);  // version 2.1
+    text(12, "mntr");
+    text(16, colourSpace);
+    text(20, "XYZ ");
+    text(36, "acsp");
+    put(68, 0xF6D6);  // D50 white
+    put(72, 0x10000);
+    put(76, 0xD32D);
+    return profile;
+}
+
+// Samples that differ from row to row and column to column, so a flipped or shifted image shows.
+RawImage Pattern(int planes, int bits, bool isFloat) {
+    RawImage image;
+    image.width = 37;
+    image.height = 23;
+    image.samplesPerPixel = planes;
+    image.bitsPerSample = bits;
+    image.isFloat = isFloat;
+    const std::size_t count = std::size_t(image.width) * image.height * planes;
+    image.samples.resize(count * std::size_t(bits / 8));
+    for (std::size_t i = 0; i < count; ++i) {
+        if (bits == 8) {
+            image.samples[i] = std::uint8_t(i * 7 % 251);
+        } else if (bits == 16) {
+            const auto value = std::uint16_t(i * 2741 % 65536);
+            std::memcpy(image.samples.data() + 2 * i, &value, 2);
+        } else {
+            const float value = float(i % 997) / 996.0f;
+            std::memcpy(image.samples.data() + 4 * i, &value, 4);
+        }
+    }
+    return image;
+}
+
+void ExpectSameTags(const RawTiffTags& in, const RawTiffTags& out) {
+    EXPECT_EQ(out.alphaKind, in.alphaKind);
+    EXPECT_EQ(out.orientation, in.orientation);
+    EXPECT_EQ(out.iccProfile, in.iccProfile);
+    EXPECT_EQ(out.xResolution, in.xResolution);
+    EXPECT_EQ(out.yResolution, in.yResolution);
+    EXPECT_EQ(out.resolutionUnit, in.resolutionUnit);
+    EXPECT_EQ(out.compression, in.compression);
+    EXPECT_EQ(out.predictor, in.predictor);
+}
+
+struct TiffCase {
+    const char* name;
+    int planes;
+    int bits;
+    bool isFloat;
+    bool bigEndian;
+    RawTiffTags tags;
+    // The compression the output must have when it cannot keep the input's; 0: the input's.
+    int writtenCompression;
+};
+
+void PrintTo(const TiffCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TiffKeepsItsTags : public ::testing::TestWithParam<TiffCase> {};
+
+TEST_P(TiffKeepsItsTags, ThroughTheHostsReadAndWrite) {
+    const TiffCase& c = GetParam();
+    ScratchFolder folder;
+    const std::string input = folder.File("in.tif");
+    const std::string output = folder.File("out.tif");
+    ASSERT_TRUE(host_test::WriteRawTiff(input, Pattern(c.planes, c.bits, c.isFloat),
+                                        {c.bigEndian, false, 8, false, -1}, c.tags));
+
+    Document document = host::ReadImageFile(input);
+    host::WriteImageFile(output, FileFormat::Tiff, document);
+
+    RawTiffTags in, out;
+    int inPages = 0, outPages = 0;
+    ASSERT_TRUE(host_test::ReadRawTiffTags(input, &in, &inPages));
+    ASSERT_TRUE(host_test::ReadRawTiffTags(output, &out, &outPages));
+    ASSERT_EQ(in.compression, c.tags.compression) << "the input lacks what the case asks for";
+    if (c.writtenCompression != 0) {
+        EXPECT_EQ(out.compression, c.writtenCompression);
+        out.compression = in.compression;
+        out.predictor = in.predictor;
+    }
+    ExpectSameTags(in, out);
+    EXPECT_EQ(outPages, 1);
+
+    // Pixels stay in file order, and writing (a predictor works in place) leaves the document
+    // as it was read.
+    const Document reread = host::ReadImageFile(input);
+    EXPECT_TRUE(host_test::SamePixels(document, reread));
+    EXPECT_TRUE(host_test::SamePixels(host::ReadImageFile(output), reread));
+}
+
+RawTiffTags Tags(int alphaKind, int orientation, int compression, int predictor,
+                 std::vector<std::uint8_t> icc, float x, float y, int unit) {
+    RawTiffTags tags;
+    tags.alphaKind = alphaKind;
+    tags.orientation = orientation;
+    tags.compression = compression;
+    tags.predictor = predictor;
+    tags.iccProfile = std::move(icc);
+    tags.xResolution = x;
+    tags.yResolution = y;
+    tags.resolutionUnit = unit;
+    return tags;
+}
+
+std::vector<TiffCase> TiffCases() {
+    const auto rgb = IccProfile("RGB ");
+    std::vector<TiffCase> cases = {
+        {"AssociatedAlphaBottomLeftLzw", 4, 8, false, false,
+         Tags(EXTRASAMPLE_ASSOCALPHA, ORIENTATION_BOTLEFT, COMPRESSION_LZW, PREDICTOR_HORIZONTAL,
+              rgb, 300.0f, 300.0f, RESUNIT_INCH),
+         0},
+        {"UnassociatedGreyAlphaDeflate", 2, 16, false, false,
+         Tags(EXTRASAMPLE_UNASSALPHA, ORIENTATION_TOPLEFT, COMPRESSION_ADOBE_DEFLATE,
+              PREDICTOR_HORIZONTAL, IccProfile("GRAY"), 118.5f, 59.25f, RESUNIT_CENTIMETER),
+         0},
+        {"UnspecifiedAlphaBigEndianOldDeflate", 4, 16, false, true,
+         Tags(EXTRASAMPLE_UNSPECIFIED, ORIENTATION_BOTRIGHT, COMPRESSION_DEFLATE, PREDICTOR_NONE,
+              {}, 72.0f, 72.0f, 0),
+         0},
+        {"FloatRightTopLzw", 3, 32, true, false,
+         Tags(EXTRASAMPLE_UNASSALPHA, ORIENTATION_RIGHTTOP, COMPRESSION_LZW,
+              PREDICTOR_FLOATINGPOINT, rgb, 0.0f, 0.0f, 0),
+         0},
+        {"PackBitsWithoutUnit", 1, 8, false, false,
+         Tags(EXTRASAMPLE_UNASSALPHA, ORIENTATION_LEFTBOT, COMPRESSION_PACKBITS, 0, {}, 1.0f, 2.0f,
+              RESUNIT_NONE),
+         0},
+        {"NothingToKeep", 3, 8, false, false,
+         Tags(EXTRASAMPLE_UNASSALPHA, 0, COMPRESSION_NONE, 0, {}, 0.0f, 0.0f, 0), 0},
+        // Lossy compression is not redone: the output holds exactly the samples that were read.
+        {"JpegIsWrittenWithoutLoss", 3, 8, false, false,
+         Tags(EXTRASAMPLE_UNASSALPHA, ORIENTATION_TOPLEFT, COMPRESSION_JPEG, 0, rgb, 0.0f, 0.0f, 0),
+         COMPRESSION_NONE},
+    };
+    if (TIFFIsCODECConfigured(COMPRESSION_ZSTD)) {
+        cases.push_back({"FloatZstd", 4, 32, true, false,
+                         Tags(EXTRASAMPLE_ASSOCALPHA, ORIENTATION_LEFTTOP, COMPRESSION_ZSTD,
+                              PREDICTOR_FLOATINGPOINT, rgb, 96.0f, 96.0f, RESUNIT_INCH),
+                         0});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TiffKeepsItsTags, ::testing::ValuesIn(TiffCases()),
+                         [](const ::testing::TestParamInfo<TiffCase>& info) {
+                             return info.param.name;
+                         });
+
+// The chunks of a PNG that the host must carry over, in file order.
+std::vector<RawChunk> KeptChunks(const std::vector<RawChunk>& all) {
+    static const std::vector<std::string> kKept = {"tRNS", "iCCP", "sRGB", "gAMA", "cHRM", "pHYs"};
+    std::vector<RawChunk> kept;
+    for (const RawChunk& chunk : all) {
+        if (std::find(kKept.begin(), kKept.end(), chunk.type) != kKept.end()) {
+            kept.push_back(chunk);
+        }
+    }
+    return kept;
+}
+
+std::vector<std::string> TypesOf(const std::vector<RawChunk>& chunks) {
+    std::vector<std::string> types;
+    for (const RawChunk& chunk : chunks) {
+        types.push_back(chunk.type);
+    }
+    return types;
+}
+
+// Kept chunks must stand before the image data for readers to apply them.
+bool AllBeforeImageData(const std::vector<RawChunk>& all) {
+    bool seenData = false;
+    for (const RawChunk& chunk : all) {
+        seenData = seenData || chunk.type == "IDAT";
+        if (seenData && !KeptChunks({chunk}).empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ExpectSameChunks(const std::string& input, const std::string& output) {
+    std::vector<RawChunk> in, out;
+    ASSERT_TRUE(host_test::ReadPngChunkList(input, &in));
+    ASSERT_TRUE(host_test::ReadPngChunkList(output, &out));
+    const std::vector<RawChunk> keptIn = KeptChunks(in);
+    const std::vector<RawChunk> keptOut = KeptChunks(out);
+    ASSERT_EQ(TypesOf(keptOut), TypesOf(keptIn));
+    for (std::size_t i = 0; i < keptIn.size(); ++i) {
+        EXPECT_EQ(keptOut[i].data, keptIn[i].data) << keptIn[i].type;
+    }
+    EXPECT_TRUE(AllBeforeImageData(out));
+}
+
+struct PngCase {
+    const char* name;
+    int planes;
+    int bits;
+    bool interlaced;
+    RawPngChunks chunks;
+    std::vector<std::string> types;  // what the input holds, to be sure the case tests something
+};
+
+void PrintTo(const PngCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PngKeepsItsChunks : public ::testing::TestWithParam<PngCase> {};
+
+TEST_P(PngKeepsItsChunks, ThroughTheHostsReadAndWrite) {
+    const PngCase& c = GetParam();
+    ScratchFolder folder;
+    const std::string input = folder.File("in.png");
+    const std::string output = folder.File("out.png");
+    ASSERT_TRUE(
+        host_test::WriteRawPng(input, Pattern(c.planes, c.bits, false), c.interlaced, c.chunks));
+    std::vector<RawChunk> in;
+    ASSERT_TRUE(host_test::ReadPngChunkList(input, &in));
+    ASSERT_EQ(TypesOf(KeptChunks(in)), c.types);
+
+    const Document document = host::ReadImageFile(input);
+    host::WriteImageFile(output, FileFormat::Png, document);
+
+    ExpectSameChunks(input, output);
+    EXPECT_TRUE(host_test::SamePixels(host::ReadImageFile(output), document));
+}
+
+RawPngChunks Chunks(std::vector<int> transparent, std::vector<std::uint8_t> icc, int srgbIntent,
+                    int gamma, int ppuX, int ppuY, int unit) {
+    RawPngChunks chunks;
+    chunks.transparentColour = std::move(transparent);
+    chunks.iccProfile = std::move(icc);
+    chunks.srgbIntent = srgbIntent;
+    chunks.gamma = gamma;
+    chunks.pixelsPerUnitX = ppuX;
+    chunks.pixelsPerUnitY = ppuY;
+    chunks.physUnit = unit;
+    return chunks;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PngKeepsItsChunks,
+    ::testing::Values(
+        PngCase{"GreyTransparentWithProfile",
+                1,
+                8,
+                false,
+                Chunks({77}, IccProfile("GRAY"), -1, 0, 2835, 2835, PNG_RESOLUTION_METER),
+                {"iCCP", "tRNS", "pHYs"}},
+        PngCase{"Rgb16TransparentSrgb",
+                3,
+                16,
+                true,
+                Chunks({65535, 1, 40000}, {}, PNG_sRGB_INTENT_PERCEPTUAL, 0, 100, 200,
+                       PNG_RESOLUTION_UNKNOWN),
+                {"gAMA", "sRGB", "cHRM", "tRNS", "pHYs"}},
+        PngCase{"RgbaGammaAndPrimaries",
+                4,
+                8,
+                false,
+                Chunks({}, {}, -1, 45455, 0, 0, 0),
+                {"gAMA", "cHRM"}},
+        PngCase{"GreyAlphaNothingToKeep", 2, 16, false, Chunks({}, {}, -1, 0, 0, 0, 0), {}}),
+    [](const ::testing::TestParamInfo<PngCase>& info) { return info.param.name; });
+
+// A whole run of the command-line host on a file that carries tags or chunks gives the same
+// pixels as the run on a plain file with the same samples, and keeps what the file carried.
+struct ToolOutputs {
+    Document plain;
+    Document carrying;
+};
+
+ToolOutputs RunOnBoth(const ScratchFolder& folder, const std::string& extension) {
+    const std::string plain = folder.File("plain" + extension);
+    const std::string carrying = folder.File("carrying" + extension);
+    for (const std::string& input : {plain, carrying}) {
+        const host_test::ToolRun run = host_test::RunTool({input, input + ".out" + extension});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+    }
+    return {host::ReadImageFile(plain + ".out" + extension),
+            host::ReadImageFile(carrying + ".out" + extension)};
+}
+
+TEST(KeptThroughTalvik, TiffTagsAndFileOrder) {
+    ScratchFolder folder;
+    const RawImage image = Pattern(4, 8, false);
+    const RawTiffTags tags =
+        Tags(EXTRASAMPLE_ASSOCALPHA, ORIENTATION_BOTLEFT, COMPRESSION_LZW, PREDICTOR_HORIZONTAL,
+             IccProfile("RGB "), 300.0f, 300.0f, RESUNIT_INCH);
+    ASSERT_TRUE(host_test::WriteRawTiff(folder.File("plain.tif"), image, {}));
+    ASSERT_TRUE(host_test::WriteRawTiff(folder.File("carrying.tif"), image, {}, tags));
+
+    const ToolOutputs outputs = RunOnBoth(folder, ".tif");
+    EXPECT_TRUE(host_test::SamePixels(outputs.carrying, outputs.plain));
+    EXPECT_FALSE(
+        host_test::SamePixels(outputs.carrying, host::ReadImageFile(folder.File("carrying.tif"))))
+        << "the run changed nothing, so it shows nothing";
+    RawTiffTags in, out;
+    int pages = 0;
+    ASSERT_TRUE(host_test::ReadRawTiffTags(folder.File("carrying.tif"), &in, &pages));
+    ASSERT_TRUE(host_test::ReadRawTiffTags(folder.File("carrying.tif.out.tif"), &out, &pages));
+    ExpectSameTags(in, out);
+}
+
+TEST(KeptThroughTalvik, PngChunks) {
+    ScratchFolder folder;
+    const RawImage image = Pattern(1, 8, false);
+    const RawPngChunks chunks =
+        Chunks({77}, IccProfile("GRAY"), -1, 0, 2835, 2835, PNG_RESOLUTION_METER);
+    ASSERT_TRUE(host_test::WriteRawPng(folder.File("plain.png"), image, false));
+    ASSERT_TRUE(host_test::WriteRawPng(folder.File("carrying.png"), image, false, chunks));
+
+    const ToolOutputs outputs = RunOnBoth(folder, ".png");
+    EXPECT_TRUE(host_test::SamePixels(outputs.carrying, outputs.plain));
+    ExpectSameChunks(folder.File("carrying.png"), folder.File("carrying.png.out.png"));
+}
+
+// A file of several pages would come out with one: it is refused before anything is written.
+TEST(MultiPageTiff, IsRefusedAndNothingIsWritten) {
+    ScratchFolder folder;
+    const std::string input = folder.File("pages.tif");
+    ASSERT_TRUE(
+        host_test::WriteRawTiff(input, Pattern(3, 8, false), {}, RawTiffTags{}, /*pages=*/3));
+    try {
+        host::ReadImageFile(input);
+        FAIL() << "read succeeded";
+    } catch (const host::HostError& error) {
+        EXPECT_NE(std::string(error.what()).find("multi-page TIFF file (3 pages)"),
+                  std::string::npos)
+            << error.what();
+    }
+
+    std::ofstream(folder.File("out.tif")) << "previous result";
+    const host_test::ToolRun run = host_test::RunTool({input, folder.File("out.tif")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("multi-page"), std::string::npos) << run.err;
+    EXPECT_EQ(host_test::ReadText(folder.File("out.tif")), "previous result");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()),
+              2);
+}
+
+}  // namespace
