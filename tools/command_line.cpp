@@ -214,6 +214,9 @@ std::string HelpText() {
         "float) or PNG (8 or 16-bit) file: grey, grey+alpha, RGB or RGBA. OUTPUT is written at\n"
         "the same depth, as TIFF or PNG by its extension (.tif, .tiff, .png); an existing OUTPUT\n"
         "is replaced only when the whole run succeeds. Alpha is never changed.\n"
+        "An OUTPUT of the INPUT's format keeps its colour profile, resolution, orientation, alpha\n"
+        "kind and compression (TIFF) or its colour and transparency chunks (PNG). Multi-page TIFF\n"
+        "files are refused.\n"
         "\n"
         "Settings (those not given keep the filter's defaults):\n";
     for (const FilterSetting& setting : kFilterSettings) {
