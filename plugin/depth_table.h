@@ -20,7 +20,7 @@ struct DepthKindRow {
 // The row of depth kind 0, 1 or 2; null for any other kind, which has no conversion.
 const DepthKindRow* DepthKindRowOf(int depthKind);
 
-// Scratch planes of the host's sample type (up to three), freed on every path.
+// `count` scratch planes (at most three) of the host's sample type, freed on every path.
 class ScratchSet {
   public:
     ScratchSet(ScratchAllocator allocate, int width, int height, int count = 3);
