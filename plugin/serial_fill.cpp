@@ -37,27 +37,17 @@ void PreOld(ZuImage& yuv, ZuImage& rgb, bool twist, PS_Database& database) {
     const int count = RowBlockCount(yuv.size.height);
     const int blockHeight = RowBlockHeight(rgb.size.height, count);
     const IppiSize blockSize{width, blockHeight};
-    const IppiSize stripSize{width, kStripRows};
     // One thread walks every block, so one scratch set serves them all.
     ScratchSet scratch(depth->allocate, width, kStripRows);
     scratch.RequireComplete();
     for (int b = 0; b < count; ++b) {
-        ZuImage rgbBlock;
-        rgbBlock.Block(rgb, blockSize, b, count, 0);
-        ZuImage yuvBlock;
-        yuvBlock.Block(yuv, blockSize, b, count, 0);
-        const int strips = StripCount(rgbBlock.size.height);
         char* src = RowAt(database.inData, std::ptrdiff_t(b) * blockHeight, database.inRowBytes);
-        for (int k = 0; k < strips; ++k) {
-            ZuImage rgbStrip;
-            rgbStrip.Block(rgbBlock, stripSize, k, strips, 0);
+        ForEachStripPair(rgb, yuv, blockSize, b, count, [&](ZuImage& rgbStrip, ZuImage& yuvStrip) {
             FillFromHost(rgbStrip, *depth, scratch, src, database.inRowBytes);
             if (twist) {
-                ZuImage yuvStrip;
-                yuvStrip.Block(yuvBlock, stripSize, k, strips, 0);
                 yuvStrip.Color_Twist(rgbStrip, RGBtoYUV);
             }
             src = RowAt(src, rgbStrip.size.height, database.inRowBytes);
-        }
+        });
     }
 }
