@@ -1,6 +1,27 @@
 #include "plugin/depth_table.h"
 
+#include <cstddef>
+
 #include "platform/ipp/ipp.h"
+
+namespace {
+
+// The kernels assume samples in [0, 1]: outside it they reflect or clip values, and one NaN or
+// infinity spreads through every blur it enters. NaN fails both comparisons and becomes 0.
+void ClampToUnitRange(ZuImage& image) {
+    for (int i = 0; i < image.planeCount; ++i) {
+        for (int y = 0; y < image.size.height; ++y) {
+            float* row = reinterpret_cast<float*>(reinterpret_cast<char*>(image.planes[i]) +
+                                                  std::ptrdiff_t(y) * image.steps[i]);
+            for (int x = 0; x < image.size.width; ++x) {
+                const float v = row[x] > 0.0f ? row[x] : 0.0f;
+                row[x] = v < 1.0f ? v : 1.0f;
+            }
+        }
+    }
+}
+
+}  // namespace
 
 const DepthKindRow* DepthKindRowOf(int depthKind) {
     static const DepthKindRow kRows[3] = {
@@ -40,5 +61,8 @@ void FillFromHost(ZuImage& image, const DepthKindRow& depth, ScratchSet& scratch
     depth.fromHost(image, scratch.planes, scratch.steps, host, hostRowBytes);
     if (depth.scale != 0.0f) {
         image /= depth.scale;
+    } else {
+        // Float samples pass unscaled, into the range the sharpening works in.
+        ClampToUnitRange(image);
     }
 }

@@ -38,7 +38,7 @@ class ScratchSet {
     int count_;
 };
 
-// Converts the host rows at `host` into `image` (of the rows' size) and brings integer samples
-// into [0, 1] by the depth's scale.
+// Converts the host rows at `host` into `image` (of the rows' size) and brings the samples into
+// [0, 1]: integers by the depth's scale, floats clamped (NaN becomes 0).
 void FillFromHost(ZuImage& image, const DepthKindRow& depth, ScratchSet& scratch, void* host,
                   int hostRowBytes);

@@ -4,6 +4,11 @@
 
 namespace {
 
+// A level the filter left alone comes back only close to itself (the sharpening keeps values to
+// a multiple of 2^-23, and v / 255 * 255 is not v), often just below; dropping the fraction
+// would lower it a level.
+constexpr IppRoundMode kToHostRounding = ippRndNear;
+
 // Integer samples: one plane converts directly; two or three go through the scratch planes.
 template <typename T>
 void FromHostIntegers(ZuImage& strip, void** scratch, int* scratchSteps, void* host,
@@ -34,7 +39,8 @@ void ToHostIntegers(ZuImage& strip, void** scratch, int* scratchSteps, void* hos
                     int hostRowBytes) {
     T* dst = static_cast<T*>(host);
     if (strip.planeCount == 1) {
-        IppiConvert(strip.planes[0], strip.steps[0], dst, hostRowBytes, strip.size, ippRndZero);
+        IppiConvert(strip.planes[0], strip.steps[0], dst, hostRowBytes, strip.size,
+                    kToHostRounding);
         return;
     }
     if (strip.planeCount != 2 && strip.planeCount != 3) {
@@ -44,7 +50,7 @@ void ToHostIntegers(ZuImage& strip, void** scratch, int* scratchSteps, void* hos
                     static_cast<T*>(scratch[2])};
     for (int i = 0; i < strip.planeCount; ++i) {
         IppiConvert(strip.planes[i], strip.steps[i], planes[i], scratchSteps[i], strip.size,
-                    ippRndZero);
+                    kToHostRounding);
     }
     if (strip.planeCount == 2) {
         IppiCopyP2C2(planes, scratchSteps[0], dst, hostRowBytes, strip.size);
@@ -94,7 +100,8 @@ void ToPS32(ZuImage& strip, void**, int*, void* host, int hostRowBytes) {
     float* dst = static_cast<float*>(host);
     switch (strip.planeCount) {
         case 1:
-            IppiConvert(strip.planes[0], strip.steps[0], dst, hostRowBytes, strip.size, ippRndZero);
+            IppiConvert(strip.planes[0], strip.steps[0], dst, hostRowBytes, strip.size,
+                        kToHostRounding);
             break;
         case 2:
             IppiCopyP2C2(strip.planes, strip.steps[0], dst, hostRowBytes, strip.size);

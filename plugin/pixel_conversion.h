@@ -1,6 +1,6 @@
 // Moving one strip of rows between the host's interleaved buffer and the planes of a float
 // image. The conversions change the sample type only: 200 becomes 200.0f and 200.7f becomes
-// 200 (toward zero, saturated to the type's range); scaling belongs to the callers.
+// 201 (to the nearest, halves up, saturated to the type's range); scaling belongs to the callers.
 //
 // Strips of one plane convert straight between the host and plane 0. Strips of two or three
 // planes go through a scratch set for 8 and 16-bit samples (de-interleave then convert, or

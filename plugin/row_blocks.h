@@ -18,13 +18,14 @@ int StripCount(int rows);
 extern const float YUVtoRGB[3][4];
 
 // Fills the image (already of the host's width and height, with 1 to 3 planes) from inData;
-// 8 and 16-bit samples are divided by 255 and 32768. The flag has no effect.
+// 8 and 16-bit samples are divided by 255 and 32768, float samples clamped to [0, 1] (NaN
+// becomes 0), the range the sharpening works in. The flag has no effect.
 // Throws NO_MEMORY_ERROR when a scratch plane cannot be had.
 void Pre(ZuImage& image, bool flag, PS_Database& database);
 
 // Writes `result` into outData: optionally twisted from YUV to RGB, optionally blended with
 // `source` (result clamped to [0, 1] times opacity, plus source times 1 - opacity, both changed
-// in place), then multiplied back into host units. 16-bit samples never exceed the host's
-// 32768. Throws NO_MEMORY_ERROR when a scratch plane cannot be had.
+// in place), then multiplied back into host units and rounded to the nearest. 16-bit samples
+// never exceed the host's 32768. Throws NO_MEMORY_ERROR when a scratch plane cannot be had.
 void Post(ZuImage& result, ZuImage& source, float opacity, bool twist, PS_Database& database,
           bool blend);

@@ -23,24 +23,29 @@ IppStatus Widen(const In* src, int srcStep, Ipp32f* dst, int dstStep, IppiSize r
     return ippStsNoErr;
 }
 
-// Clamp first, then truncate: the clamped value always fits the integer type, and the
-// comparison form sends NaN to 0.
+// Clamp first, then round: the clamped value always fits the integer type, the comparison form
+// sends NaN to 0, and a value clamped to the type's maximum cannot round past it. The fraction
+// v - trunc(v) is exact in single precision, so halves are judged without a rounded v + 0.5.
 template <typename Out, int kMax>
-IppStatus NarrowTowardZero(const Ipp32f* src, int srcStep, Out* dst, int dstStep, IppiSize roi,
-                           IppRoundMode mode) {
+IppStatus Narrow(const Ipp32f* src, int srcStep, Out* dst, int dstStep, IppiSize roi,
+                 IppRoundMode mode) {
     if (src == nullptr || dst == nullptr)
         return ippStsNullPtrErr;
     if (BadRoi(roi))
         return ippStsSizeErr;
-    if (mode != ippRndZero)
+    if (mode != ippRndZero && mode != ippRndNear)
         return ippStsNotSupportedModeErr;
+    const bool nearest = mode == ippRndNear;
     ForEachRow(roi, [&](int y) {
         const Ipp32f* s = Row(src, srcStep, y);
         Out* d = Row(dst, dstStep, y);
         for (int x = 0; x < roi.width; ++x) {
             float v = s[x] > 0.0f ? s[x] : 0.0f;
             v = v < float(kMax) ? v : float(kMax);
-            d[x] = static_cast<Out>(static_cast<int>(v));
+            int whole = static_cast<int>(v);
+            if (nearest && v - static_cast<float>(whole) >= 0.5f)
+                ++whole;
+            d[x] = static_cast<Out>(whole);
         }
     });
     return ippStsNoErr;
@@ -60,10 +65,10 @@ IppStatus ippiConvert_16u32f_C1R(const Ipp16u* src, int srcStep, Ipp32f* dst, in
 
 IppStatus ippiConvert_32f8u_C1R(const Ipp32f* src, int srcStep, Ipp8u* dst, int dstStep,
                                 IppiSize roi, IppRoundMode mode) {
-    return NarrowTowardZero<Ipp8u, 255>(src, srcStep, dst, dstStep, roi, mode);
+    return Narrow<Ipp8u, 255>(src, srcStep, dst, dstStep, roi, mode);
 }
 
 IppStatus ippiConvert_32f16u_C1R(const Ipp32f* src, int srcStep, Ipp16u* dst, int dstStep,
                                  IppiSize roi, IppRoundMode mode) {
-    return NarrowTowardZero<Ipp16u, 65535>(src, srcStep, dst, dstStep, roi, mode);
+    return Narrow<Ipp16u, 65535>(src, srcStep, dst, dstStep, roi, mode);
 }

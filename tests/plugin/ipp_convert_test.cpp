@@ -12,43 +12,55 @@ namespace {
 
 struct NarrowCase {
     float in;
-    int out8;
-    int out16;
+    // Toward zero, then to the nearest (halves up); both saturated to the type's range.
+    int zero8, zero16;
+    int near8, near16;
 };
 
-// Toward zero, then saturated to the type's range.
 const NarrowCase kNarrowCases[] = {
-    {0.0f, 0, 0},
-    {0.99f, 0, 0},
-    {1.0f, 1, 1},
-    {254.99f, 254, 254},
-    {255.0f, 255, 255},
-    {255.7f, 255, 255},
-    {1000.0f, 255, 1000},
-    {32768.0f, 255, 32768},
-    {40000.5f, 255, 40000},
-    {65535.9f, 255, 65535},
-    {70000.0f, 255, 65535},
-    {-0.5f, 0, 0},
-    {-3.0f, 0, 0},
-    {-1e30f, 0, 0},
-    {std::numeric_limits<float>::infinity(), 255, 65535},
-    {std::numeric_limits<float>::quiet_NaN(), 0, 0},
+    {0.0f, 0, 0, 0, 0},
+    {0.49999997f, 0, 0, 0, 0},
+    {0.5f, 0, 0, 1, 1},
+    {0.99f, 0, 0, 1, 1},
+    {1.0f, 1, 1, 1, 1},
+    {199.99998f, 199, 199, 200, 200},
+    {254.49f, 254, 254, 254, 254},
+    {254.5f, 254, 254, 255, 255},
+    {254.99f, 254, 254, 255, 255},
+    {255.0f, 255, 255, 255, 255},
+    {255.7f, 255, 255, 255, 256},
+    {1000.0f, 255, 1000, 255, 1000},
+    {32768.0f, 255, 32768, 255, 32768},
+    {40000.5f, 255, 40000, 255, 40001},
+    {65534.5f, 255, 65534, 255, 65535},
+    {65535.9f, 255, 65535, 255, 65535},
+    {70000.0f, 255, 65535, 255, 65535},
+    {-0.4f, 0, 0, 0, 0},
+    {-0.5f, 0, 0, 0, 0},
+    {-3.0f, 0, 0, 0, 0},
+    {-1e30f, 0, 0, 0, 0},
+    {std::numeric_limits<float>::infinity(), 255, 65535, 255, 65535},
+    {-std::numeric_limits<float>::infinity(), 0, 0, 0, 0},
+    {std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, 0},
 };
 
-TEST(IppConvert, FloatToIntegerRoundsTowardZeroAndSaturates) {
+TEST(IppConvert, FloatToIntegerRoundsByTheModeGivenAndSaturates) {
     const int n = int(std::size(kNarrowCases));
     std::vector<float> in;
     for (const NarrowCase& c : kNarrowCases)
         in.push_back(c.in);
-    std::vector<Ipp8u> out8(n, 77);
-    std::vector<Ipp16u> out16(n, 77);
     const IppiSize roi{n, 1};
-    ASSERT_EQ(ippiConvert_32f8u_C1R(in.data(), n * 4, out8.data(), n, roi, ippRndZero), 0);
-    ASSERT_EQ(ippiConvert_32f16u_C1R(in.data(), n * 4, out16.data(), n * 2, roi, ippRndZero), 0);
-    for (int i = 0; i < n; ++i) {
-        EXPECT_EQ(out8[i], kNarrowCases[i].out8) << "input " << kNarrowCases[i].in;
-        EXPECT_EQ(out16[i], kNarrowCases[i].out16) << "input " << kNarrowCases[i].in;
+    for (const IppRoundMode mode : {ippRndZero, ippRndNear}) {
+        std::vector<Ipp8u> out8(n, 77);
+        std::vector<Ipp16u> out16(n, 77);
+        ASSERT_EQ(ippiConvert_32f8u_C1R(in.data(), n * 4, out8.data(), n, roi, mode), 0);
+        ASSERT_EQ(ippiConvert_32f16u_C1R(in.data(), n * 4, out16.data(), n * 2, roi, mode), 0);
+        for (int i = 0; i < n; ++i) {
+            const NarrowCase& c = kNarrowCases[i];
+            const bool near = mode == ippRndNear;
+            EXPECT_EQ(out8[i], near ? c.near8 : c.zero8) << "input " << c.in << " mode " << mode;
+            EXPECT_EQ(out16[i], near ? c.near16 : c.zero16) << "input " << c.in << " mode " << mode;
+        }
     }
 }
 
@@ -66,19 +78,26 @@ TEST(IppConvert, EveryIntegerValueSurvivesARoundTrip) {
     ippiConvert_16u32f_C1R(values16.data(), 512, f.data(), 1024, roi16);
     for (int v = 0; v < 65536; ++v)
         ASSERT_EQ(f[v], float(v));
-    ippiConvert_32f16u_C1R(f.data(), 1024, back16.data(), 512, roi16, ippRndZero);
-    EXPECT_EQ(back16, values16);
+    for (const IppRoundMode mode : {ippRndZero, ippRndNear}) {
+        ippiConvert_32f16u_C1R(f.data(), 1024, back16.data(), 512, roi16, mode);
+        EXPECT_EQ(back16, values16) << "mode " << mode;
+    }
 
     std::vector<Ipp8u> back8(256);
     ippiConvert_8u32f_C1R(values8.data(), 256, f.data(), 1024, IppiSize{256, 1});
-    ippiConvert_32f8u_C1R(f.data(), 1024, back8.data(), 256, IppiSize{256, 1}, ippRndZero);
-    EXPECT_EQ(back8, values8);
+    for (const IppRoundMode mode : {ippRndZero, ippRndNear}) {
+        ippiConvert_32f8u_C1R(f.data(), 1024, back8.data(), 256, IppiSize{256, 1}, mode);
+        EXPECT_EQ(back8, values8) << "mode " << mode;
+    }
 }
 
 TEST(IppConvert, RefusesUnsupportedInput) {
     float in[2] = {1.0f, 2.0f};
     Ipp8u out[2] = {9, 9};
-    EXPECT_EQ(ippiConvert_32f8u_C1R(in, 8, out, 2, IppiSize{2, 1}, IppRoundMode(1)),
+    EXPECT_EQ(ippiConvert_32f8u_C1R(in, 8, out, 2, IppiSize{2, 1}, IppRoundMode(7)),
+              ippStsNotSupportedModeErr);
+    EXPECT_EQ(ippiConvert_32f16u_C1R(in, 8, reinterpret_cast<Ipp16u*>(out), 2, IppiSize{1, 1},
+                                     IppRoundMode(7)),
               ippStsNotSupportedModeErr);
     EXPECT_EQ(ippiConvert_32f8u_C1R(nullptr, 8, out, 2, IppiSize{2, 1}, ippRndZero),
               ippStsNullPtrErr);

@@ -59,8 +59,9 @@ TEST(PixelConversion, InterleavedPixelsSplitIntoPlanesAndBack) {
     }
 }
 
-TEST(PixelConversion, ToHostSaturatesTowardZero) {
-    const float values[] = {254.99f, 255.7f, 1000.0f, -0.5f, 32768.0f, 40000.5f, 70000.0f};
+TEST(PixelConversion, ToHostRoundsToNearestAndSaturates) {
+    const float values[] = {254.99f,  255.7f,   1000.0f,    -0.5f,  32768.0f,
+                            40000.5f, 70000.0f, 199.99998f, 254.49f};
     const int n = int(std::size(values));
     ZuImage strip(n, 1, 1);
     for (int x = 0; x < n; ++x)
@@ -71,8 +72,8 @@ TEST(PixelConversion, ToHostSaturatesTowardZero) {
     std::vector<unsigned short> out16(n);
     ToPS8(strip, none, noSteps, out8.data(), n);
     ToPS16(strip, none, noSteps, out16.data(), 2 * n);
-    const int expected8[] = {254, 255, 255, 0, 255, 255, 255};
-    const int expected16[] = {254, 255, 1000, 0, 32768, 40000, 65535};
+    const int expected8[] = {255, 255, 255, 0, 255, 255, 255, 200, 254};
+    const int expected16[] = {255, 256, 1000, 0, 32768, 40001, 65535, 200, 254};
     for (int x = 0; x < n; ++x) {
         EXPECT_EQ(out8[x], expected8[x]) << values[x];
         EXPECT_EQ(out16[x], expected16[x]) << values[x];

@@ -1,7 +1,9 @@
 // Row blocks and strips of Pre and Post: layout, coverage, scaling and round trips.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "host_buffer.h"
@@ -107,23 +109,41 @@ TEST(RowBlocks, EveryHostValueComesBackExactly) {
     }
 }
 
-TEST(RowBlocks, FloatSamplesPassUnscaled) {
-    const float values[] = {-3.5f, 0.0f, 0.25f, 1.0f, 1.25f, 1e6f};
+// Float samples come in clamped to the [0, 1] the sharpening works in, and go out unscaled and
+// unclamped.
+TEST(RowBlocks, FloatSamplesAreClampedOnTheWayInAndPassUnscaledOnTheWayOut) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {-3.5f, -0.2f, 0.0f, 0.25f, 1.0f, 1.25f, 1e6f, inf, -inf, nan};
+    const float clamped[] = {0.0f, 0.0f, 0.0f, 0.25f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f};
     const int width = int(std::size(values));
-    HostBuffer<float> in(width, 1, 3, 4);
-    for (int x = 0; x < width; ++x)
-        for (int p = 0; p < 3; ++p)
-            *in.Sample(x, 0, p) = values[x] * float(p + 1);
-    HostBuffer<float> out(width, 1, 3, 4);
-    PS_Database db =
-        DatabaseFor(in.bytes.data(), in.rowBytes, out.bytes.data(), out.rowBytes, kDepth32);
-    ZuImage image(width, 1, 3);
-    Pre(image, false, db);
-    EXPECT_EQ(Pixel(image, 2, 4, 0), 3.75f);
-    Post(image, image, 0.0f, false, db, false);
-    for (int x = 0; x < width; ++x)
-        for (int p = 0; p < 3; ++p)
-            EXPECT_EQ(*out.Sample(x, 0, p), values[x] * float(p + 1));
+    for (int planes : {1, 2, 3}) {
+        HostBuffer<float> in(width, 1, planes, 4);
+        for (int x = 0; x < width; ++x)
+            for (int p = 0; p < planes; ++p)
+                *in.Sample(x, 0, p) = values[x];
+        HostBuffer<float> out(width, 1, planes, 4);
+        PS_Database db =
+            DatabaseFor(in.bytes.data(), in.rowBytes, out.bytes.data(), out.rowBytes, kDepth32);
+        ZuImage image(width, 1, planes);
+        Pre(image, false, db);
+        for (int x = 0; x < width; ++x)
+            for (int p = 0; p < planes; ++p)
+                EXPECT_EQ(Pixel(image, p, x, 0), clamped[x]) << "input " << values[x];
+
+        for (int x = 0; x < width; ++x)
+            for (int p = 0; p < planes; ++p)
+                image.planes[p][x] = values[x] * float(p + 1);
+        Post(image, image, 0.0f, false, db, false);
+        for (int x = 0; x < width; ++x)
+            for (int p = 0; p < planes; ++p) {
+                const float expected = values[x] * float(p + 1);
+                if (std::isnan(expected))
+                    EXPECT_TRUE(std::isnan(*out.Sample(x, 0, p)));
+                else
+                    EXPECT_EQ(*out.Sample(x, 0, p), expected);
+            }
+    }
 }
 
 struct OutputCase {
@@ -134,8 +154,14 @@ struct OutputCase {
 
 // 16-bit output stops at the host's 32768, whatever the sharpening overshoot.
 const OutputCase kOutputCases[] = {
-    {1.25f, 255, 32768}, {-0.5f, 0, 0},        {1.0f, 255, 32768},
-    {0.5f, 127, 16384},  {0.999f, 254, 32735}, {1e9f, 255, 32768},
+    {1.25f, 255, 32768},
+    {-0.5f, 0, 0},
+    {1.0f, 255, 32768},
+    {0.5f, 128, 16384},
+    {0.999f, 255, 32735},
+    {1e9f, 255, 32768},
+    // 200 / 255 a hair low, as the sharpening hands back an untouched level.
+    {0.78431368f, 200, 25700},
 };
 
 TEST(RowBlocks, PostScalesAndSaturates) {

@@ -1,0 +1,138 @@
+// Runs that change nothing must give back exactly what they were given: the file's own samples
+// through the command-line tool, and every host level through the plug-in in this process.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/filter_host.h"
+#include "host/plugin_module.h"
+#include "platform/filter_api/script_keys.h"
+#include "raw_files.h"
+#include "run_tool.h"
+#include "test_support.h"
+
+namespace {
+
+using host::Document;
+using host_test::RawImage;
+using host_test::ScratchFolder;
+
+// A file's samples over each depth's whole range: 8-bit 0..255, 16-bit 0..65535 (odd values
+// included, which the host's 0..32768 cannot all hold), float 0..1 on a grid of 2^-20 (the
+// sharpening's combine step keeps values to a multiple of 2^-23, so finer float samples come
+// back on that grid even from a run that sharpens nothing).
+RawImage FileSamples(int width, int height, int planes, int bits) {
+    RawImage image;
+    image.width = width;
+    image.height = height;
+    image.samplesPerPixel = planes;
+    image.bitsPerSample = bits;
+    image.isFloat = bits == 32;
+    const std::size_t count = std::size_t(width) * height * planes;
+    image.samples.resize(count * (bits / 8));
+    std::uint32_t state = 2463534242u;
+    for (std::size_t i = 0; i < count; ++i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        std::uint8_t* sample = image.samples.data() + i * (bits / 8);
+        if (bits == 8) {
+            *sample = std::uint8_t(state);
+        } else if (bits == 16) {
+            const auto v = std::uint16_t(state);
+            std::memcpy(sample, &v, 2);
+        } else {
+            const float v = float(state % (1u << 20) + (state >> 31)) / float(1u << 20);
+            std::memcpy(sample, &v, 4);
+        }
+    }
+    return image;
+}
+
+struct NoOpCase {
+    const char* name;
+    std::vector<std::string> options;
+};
+
+const NoOpCase kNoOpCases[] = {
+    {"ZeroAmounts", {"--dark-amount", "0", "--light-amount", "0"}},
+    {"HugeThresholds", {"--dark-threshold", "1000", "--light-threshold", "1000"}},
+    {"OpacityZero", {"--opacity", "0"}},
+    {"ZeroAmountsPerPlaneInArea",
+     {"--dark-amount", "0", "--light-amount", "0", "--channel", "0", "--rect", "3,2,17,11"}},
+};
+
+struct FileCase {
+    int bits;
+    int planes;
+};
+
+class NoOpFileRun : public ::testing::TestWithParam<FileCase> {};
+
+// Colour and alpha, inside and outside the area: every sample of the written file is the one
+// read.
+TEST_P(NoOpFileRun, WritesTheInputFilesSamples) {
+    const FileCase c = GetParam();
+    ScratchFolder folder;
+    const RawImage input = FileSamples(21, 13, c.planes, c.bits);
+    ASSERT_TRUE(host_test::WriteRawTiff(folder.File("in.tif"), input, {}));
+    for (const NoOpCase& run : kNoOpCases) {
+        std::vector<std::string> arguments = {folder.File("in.tif"), folder.File("out.tif")};
+        arguments.insert(arguments.end(), run.options.begin(), run.options.end());
+        const host_test::ToolRun tool = host_test::RunTool(arguments);
+        ASSERT_EQ(tool.exitCode, 0) << run.name << ": " << tool.err;
+        RawImage output;
+        ASSERT_TRUE(host_test::ReadRawTiff(folder.File("out.tif"), &output));
+        ASSERT_EQ(output.samples.size(), input.samples.size()) << run.name;
+        const std::size_t bytes = std::size_t(c.bits / 8);
+        for (std::size_t i = 0; i < input.samples.size(); i += bytes) {
+            ASSERT_EQ(std::memcmp(&output.samples[i], &input.samples[i], bytes), 0)
+                << run.name << ": sample " << i / bytes << " (pixel " << i / bytes / c.planes
+                << ", plane " << i / bytes % c.planes << ")";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DepthsAndPlanes, NoOpFileRun,
+                         ::testing::Values(FileCase{8, 2}, FileCase{8, 4}, FileCase{32, 2},
+                                           FileCase{32, 4}),
+                         [](const ::testing::TestParamInfo<FileCase>& info) {
+                             return std::to_string(info.param.bits) + "bit" +
+                                    std::to_string(info.param.planes) + "planes";
+                         });
+
+// Flat areas have no edge to sharpen, so the sharpening leaves every level as it was, yet hands
+// an 8-bit level back only close to itself, often just below. One run covers all 256 levels:
+// flat tiles wider than the blurs reach, each checked where the blurs see only its level.
+TEST(NoOpRun, FlatAreasKeepEveryEightBitLevel) {
+    constexpr int kTile = 12;
+    constexpr int kReach = 4;  // ceil(4 sigma) for the radius of 1 below
+    host::PluginModule module(TALVIK_PLUGIN_PATH);
+    host::FilterHost filterHost(module.entry());
+    for (int planes : {1, 3}) {
+        for (int channel : {0, 1}) {
+            host::Descriptor settings;
+            settings.PutInteger(kKeyChannel, channel);
+            settings.PutFloat(kKeyDarkRadius, 1.0);
+            settings.PutFloat(kKeyLightRadius, 1.0);
+            Document document(16 * kTile, 16 * kTile, planes, 8);
+            for (int y = 0; y < document.height(); ++y)
+                for (std::size_t i = 0; i < document.packedRowBytes(); ++i)
+                    document.row(y)[i] = std::uint8_t(y / kTile * 16 + i / planes / kTile);
+            ASSERT_EQ(filterHost.Run(document, &settings).result, 0);
+            for (int level = 0; level < 256; ++level) {
+                const int top = level / 16 * kTile, left = level % 16 * kTile;
+                for (int y = top + kReach + 1; y < top + kTile - kReach - 1; ++y)
+                    for (int x = left + kReach + 1; x < left + kTile - kReach - 1; ++x)
+                        for (int p = 0; p < planes; ++p)
+                            ASSERT_EQ(document.row(y)[x * planes + p], level)
+                                << planes << " planes, channel " << channel << " at " << x << ","
+                                << y;
+            }
+        }
+    }
+}
+
+}  // namespace
