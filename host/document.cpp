@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "host/sample_mapping.h"
+
 namespace host {
 
 bool IsSupportedDepth(int depth) {
@@ -46,6 +48,23 @@ Document::Document(int width, int height, int planes, int depth, std::size_t row
       depth_(depth),
       rowBytes_(CheckedRowBytes(width, height, planes, depth, rowBytes)),
       pixels_(rowBytes_ * std::size_t(height)) {}
+
+void Document::MapFileSamplesToHost() {
+    if (depth_ != 16) {
+        throw std::logic_error("only 16-bit samples are mapped to the host's range");
+    }
+    PixelBuffer originals(byteCount());
+    FileToHost16(reinterpret_cast<std::uint16_t*>(pixels_.data()),
+                 reinterpret_cast<std::uint16_t*>(originals.data()), byteCount() / 2);
+    fileSamples_ = std::move(originals);
+}
+
+const std::uint16_t* Document::fileSamples(int y) const {
+    if (fileSamples_.data() == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<const std::uint16_t*>(fileSamples_.data() + rowBytes_ * std::size_t(y));
+}
 
 PixelBuffer Document::ExchangePixels(PixelBuffer pixels) {
     if (pixels.size() != byteCount()) {

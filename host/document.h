@@ -40,6 +40,14 @@ class Document {
     // the old ones back: how a finished filter run replaces the document's pixels without a copy.
     PixelBuffer ExchangePixels(PixelBuffer pixels);
 
+    // 16-bit documents only: the pixels hold a file's own samples (0..65535). Keeps them and maps
+    // the pixels to the host's range. Throws std::bad_alloc when the copy cannot be had.
+    void MapFileSamplesToHost();
+    // Row y of the file samples kept by MapFileSamplesToHost, laid out as the pixels; null when
+    // none were kept. They stay as read whatever happens to the pixels, so that a save gives
+    // back every sample a filter left alone exactly.
+    const std::uint16_t* fileSamples(int y) const;
+
     // What the file read into this document carried besides the pixels; written back with them.
     FileMetadata& metadata() { return metadata_; }
     const FileMetadata& metadata() const { return metadata_; }
@@ -51,6 +59,7 @@ class Document {
     int depth_;
     std::size_t rowBytes_;
     PixelBuffer pixels_;
+    PixelBuffer fileSamples_;
     FileMetadata metadata_;
 };
 

@@ -178,8 +178,7 @@ Document ReadPng(const std::string& path) {
         Fail(path, reader.error.message);
     }
     if (document.depth() == 16) {
-        FileToHost16(reinterpret_cast<std::uint16_t*>(document.data()),
-                     document.byteCount() / sizeof(std::uint16_t));
+        document.MapFileSamplesToHost();
     }
     return document;
 }
@@ -244,7 +243,8 @@ bool WriteRows(Writer& writer, std::FILE* file, const Document& document,
     for (int y = 0; y < document.height(); ++y) {
         const std::uint8_t* row = document.row(y);
         if (document.depth() == 16) {
-            HostToFile16(reinterpret_cast<const std::uint16_t*>(row), scratch, samples);
+            HostToFile16(reinterpret_cast<const std::uint16_t*>(row), document.fileSamples(y),
+                         scratch, samples);
             row = reinterpret_cast<const std::uint8_t*>(scratch);
         }
         png_write_row(writer.png, row);

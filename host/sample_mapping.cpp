@@ -71,4 +71,28 @@ void HostToFile16(const std::uint16_t* hostSamples, std::uint16_t* fileSamples, 
     }
 }
 
+void FileToHost16(std::uint16_t* samples, std::uint16_t* originals, std::size_t count) {
+    const Table& table = FileToHostTable();
+#pragma omp parallel for schedule(static) if (count >= kParallelCount)
+    for (std::size_t i = 0; i < count; ++i) {
+        originals[i] = samples[i];
+        samples[i] = table[samples[i]];
+    }
+}
+
+void HostToFile16(const std::uint16_t* hostSamples, const std::uint16_t* originals,
+                  std::uint16_t* fileSamples, std::size_t count) {
+    if (originals == nullptr) {
+        HostToFile16(hostSamples, fileSamples, count);
+        return;
+    }
+    const Table& toHost = FileToHostTable();
+    const Table& toFile = HostToFileTable();
+#pragma omp parallel for schedule(static) if (count >= kParallelCount)
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint16_t host = hostSamples[i];
+        fileSamples[i] = toHost[originals[i]] == host ? originals[i] : toFile[host];
+    }
+}
+
 }  // namespace host

@@ -18,4 +18,13 @@ std::uint16_t HostToFile16(std::uint16_t hostValue);
 void FileToHost16(std::uint16_t* samples, std::size_t count);
 void HostToFile16(const std::uint16_t* hostSamples, std::uint16_t* fileSamples, std::size_t count);
 
+// The host's range cannot hold every file value, so mapping back alone moves samples a filter
+// never touched by one. These keep the file's own samples beside the host's: loading maps
+// `samples` in place and copies what they were into `originals`; saving writes the original
+// wherever the host sample is still the one it was loaded as, and maps only the others.
+// `originals` null on saving maps every sample.
+void FileToHost16(std::uint16_t* samples, std::uint16_t* originals, std::size_t count);
+void HostToFile16(const std::uint16_t* hostSamples, const std::uint16_t* originals,
+                  std::uint16_t* fileSamples, std::size_t count);
+
 }  // namespace host

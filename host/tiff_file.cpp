@@ -157,10 +157,9 @@ Document ReadTiff(const std::string& path) {
         if (TIFFReadEncodedStrip(tiff.get(), strip, destination, bytes) != bytes) {
             Fail(path, Detail(errors, "damaged TIFF image data"));
         }
-        if (document.depth() == 16) {
-            FileToHost16(reinterpret_cast<std::uint16_t*>(destination),
-                         std::size_t(bytes) / sizeof(std::uint16_t));
-        }
+    }
+    if (document.depth() == 16) {
+        document.MapFileSamplesToHost();
     }
     return document;
 }
@@ -210,6 +209,7 @@ void WriteTiff(const std::string& path, const Document& document) {
                 std::uint8_t* out = scratch.data() + r * rowBytes;
                 if (document.depth() == 16) {
                     HostToFile16(reinterpret_cast<const std::uint16_t*>(in),
+                                 document.fileSamples(int(firstRow + r)),
                                  reinterpret_cast<std::uint16_t*>(out),
                                  rowBytes / sizeof(std::uint16_t));
                 } else {

@@ -67,7 +67,21 @@ const NoOpCase kNoOpCases[] = {
 struct FileCase {
     int bits;
     int planes;
+    bool png;
 };
+
+std::string InputName(const FileCase& c) {
+    return c.png ? "in.png" : "in.tif";
+}
+
+bool WriteInput(const std::string& path, const FileCase& c, const RawImage& image) {
+    return c.png ? host_test::WriteRawPng(path, image, false)
+                 : host_test::WriteRawTiff(path, image, {});
+}
+
+bool ReadOutput(const std::string& path, const FileCase& c, RawImage* image) {
+    return c.png ? host_test::ReadRawPng(path, image) : host_test::ReadRawTiff(path, image);
+}
 
 class NoOpFileRun : public ::testing::TestWithParam<FileCase> {};
 
@@ -77,14 +91,15 @@ TEST_P(NoOpFileRun, WritesTheInputFilesSamples) {
     const FileCase c = GetParam();
     ScratchFolder folder;
     const RawImage input = FileSamples(21, 13, c.planes, c.bits);
-    ASSERT_TRUE(host_test::WriteRawTiff(folder.File("in.tif"), input, {}));
+    const std::string in = folder.File(InputName(c)), out = folder.File("out" + InputName(c));
+    ASSERT_TRUE(WriteInput(in, c, input));
     for (const NoOpCase& run : kNoOpCases) {
-        std::vector<std::string> arguments = {folder.File("in.tif"), folder.File("out.tif")};
+        std::vector<std::string> arguments = {in, out};
         arguments.insert(arguments.end(), run.options.begin(), run.options.end());
         const host_test::ToolRun tool = host_test::RunTool(arguments);
         ASSERT_EQ(tool.exitCode, 0) << run.name << ": " << tool.err;
         RawImage output;
-        ASSERT_TRUE(host_test::ReadRawTiff(folder.File("out.tif"), &output));
+        ASSERT_TRUE(ReadOutput(out, c, &output));
         ASSERT_EQ(output.samples.size(), input.samples.size()) << run.name;
         const std::size_t bytes = std::size_t(c.bits / 8);
         for (std::size_t i = 0; i < input.samples.size(); i += bytes) {
@@ -96,12 +111,46 @@ TEST_P(NoOpFileRun, WritesTheInputFilesSamples) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DepthsAndPlanes, NoOpFileRun,
-                         ::testing::Values(FileCase{8, 2}, FileCase{8, 4}, FileCase{32, 2},
-                                           FileCase{32, 4}),
+                         ::testing::Values(FileCase{8, 2, false}, FileCase{8, 4, false},
+                                           FileCase{16, 2, false}, FileCase{16, 4, false},
+                                           FileCase{32, 2, false}, FileCase{32, 4, false},
+                                           FileCase{16, 4, true}),
                          [](const ::testing::TestParamInfo<FileCase>& info) {
                              return std::to_string(info.param.bits) + "bit" +
-                                    std::to_string(info.param.planes) + "planes";
+                                    std::to_string(info.param.planes) + "planes" +
+                                    (info.param.png ? "Png" : "Tiff");
                          });
+
+// A 16-bit file sharpened inside an area: alpha and every sample outside the area are the
+// file's own, although the host holds them in a range that cannot keep every file value.
+TEST(SharpenedFileRun, SamplesTheFilterNeverTouchedAreTheFilesOwn) {
+    for (const bool png : {false, true}) {
+        const FileCase c{16, 4, png};
+        ScratchFolder folder;
+        const RawImage input = FileSamples(30, 20, 4, 16);
+        const std::string in = folder.File(InputName(c)), out = folder.File("out" + InputName(c));
+        ASSERT_TRUE(WriteInput(in, c, input));
+        const host_test::ToolRun tool = host_test::RunTool({in, out, "--rect", "5,4,25,16"});
+        ASSERT_EQ(tool.exitCode, 0) << tool.err;
+        RawImage output;
+        ASSERT_TRUE(ReadOutput(out, c, &output));
+        ASSERT_EQ(output.samples.size(), input.samples.size());
+        const auto* before = reinterpret_cast<const std::uint16_t*>(input.samples.data());
+        const auto* after = reinterpret_cast<const std::uint16_t*>(output.samples.data());
+        int changed = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x)
+                for (int p = 0; p < 4; ++p) {
+                    const std::size_t i = (std::size_t(y) * 30 + x) * 4 + p;
+                    const bool inside = x >= 5 && x < 25 && y >= 4 && y < 16 && p < 3;
+                    if (!inside) {
+                        ASSERT_EQ(after[i], before[i]) << x << "," << y << " plane " << p;
+                    }
+                    changed += after[i] != before[i];
+                }
+        EXPECT_GT(changed, 0) << (png ? "png" : "tiff");
+    }
+}
 
 // Flat areas have no edge to sharpen, so the sharpening leaves every level as it was, yet hands
 // an 8-bit level back only close to itself, often just below. One run covers all 256 levels:

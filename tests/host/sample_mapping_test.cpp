@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -57,6 +58,40 @@ TEST(SampleMapping, ArrayFormsAgreeWithSingleValues) {
     for (std::size_t i = 0; i < samples.size(); ++i) {
         ASSERT_EQ(samples[i], host::FileToHost16(std::uint16_t(i)));
         ASSERT_EQ(file[i], host::HostToFile16(std::uint16_t(i)));
+    }
+}
+
+// Every file value loaded, then saved with its host value kept, moved one step either way or
+// saturated: only a kept host value gives back the file's own sample; the others are mapped.
+TEST(SampleMapping, SavingKeepsTheFileSampleWhereTheHostValueIsUnchanged) {
+    std::vector<std::uint16_t> samples(65536);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = std::uint16_t(i);
+    }
+    std::vector<std::uint16_t> originals(samples.size());
+    host::FileToHost16(samples.data(), originals.data(), samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        ASSERT_EQ(originals[i], i);
+        ASSERT_EQ(samples[i], host::FileToHost16(std::uint16_t(i)));
+    }
+    for (int change : {0, -1, 1, 40000}) {
+        std::vector<std::uint16_t> host(samples.size());
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            host[i] = std::uint16_t(std::clamp(samples[i] + change, 0, 65535));
+        }
+        std::vector<std::uint16_t> file(samples.size());
+        host::HostToFile16(host.data(), originals.data(), file.data(), samples.size());
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const bool kept = host[i] == samples[i];
+            ASSERT_EQ(file[i], kept ? originals[i] : host::HostToFile16(host[i]))
+                << "file value " << i << " host value changed by " << change;
+        }
+    }
+    // Without the originals every sample is mapped.
+    std::vector<std::uint16_t> file(samples.size());
+    host::HostToFile16(samples.data(), nullptr, file.data(), samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        ASSERT_EQ(file[i], host::HostToFile16(samples[i]));
     }
 }
 
