@@ -30,8 +30,14 @@ constexpr int32 kParameterBlockSize = int32(sizeof(ParameterBlock));
 static_assert(kParameterBlockSize == 88, "the host stores exactly 88 bytes");
 
 // The table reaches fields by offset and the filter run by name: both must name the same bytes.
+// (No pointer comparisons: sanitizer builds do not take them as constant.)
 constexpr bool SettingAt(DescriptorKeyID key, std::size_t offset) {
-    return FindSetting(key) != nullptr && FindSetting(key)->offset == offset;
+    for (const FilterSetting& setting : kFilterSettings) {
+        if (setting.key == key) {
+            return setting.offset == offset;
+        }
+    }
+    return false;
 }
 static_assert(SettingAt(kKeyChannel, offsetof(ParameterBlock, channel)), "layout");
 static_assert(SettingAt(kKeyDarkAmount, offsetof(ParameterBlock, darkAmount)), "layout");
