@@ -110,6 +110,13 @@ void DoStart(Globals* globals) {
     }
     try {
         const VRect rect = GetFilterRect();
+        // An empty selection has nothing to filter: success, with no pixel requested.
+        if (rect.right <= rect.left || rect.bottom <= rect.top) {
+            const VRect none{0, 0, 0, 0};
+            SetInRect(none);
+            SetOutRect(none);
+            return;
+        }
         RequestPixels(record, rect);
         // A host that could not deliver the pixels leaves no buffers to read or write.
         const OSErr delivered = record->advanceState();
