@@ -95,10 +95,10 @@ bool HostDescriptorAvailable(const DescriptorParameters* params, bool* newerVers
                         (write != nullptr &&
                          write->writeDescriptorProcsVersion > kCurrentDescriptorProcsVersion);
     }
+    // Later table versions only add procedures after the ones called here, so a complete table
+    // of any version serves; refusing them would lose the user's settings on newer hosts.
     return params->descriptorParametersVersion == kCurrentDescriptorParametersVersion &&
            read != nullptr && write != nullptr &&
-           read->readDescriptorProcsVersion == kCurrentDescriptorProcsVersion &&
-           write->writeDescriptorProcsVersion == kCurrentDescriptorProcsVersion &&
            read->numReadDescriptorProcs >= kReadDescriptorProcsCount &&
            write->numWriteDescriptorProcs >= kWriteDescriptorProcsCount;
 }

@@ -33,8 +33,8 @@ Handle HostNewHandle(HandleProcs* procs, int32 size);
 void HostUnlockHandle(HandleProcs* procs, Handle h);
 
 // True when the host offers scripting: parameters present, of version 0, with read and write
-// tables of at least the current lengths. When `newerVersion` is not null it is set to whether
-// the host's tables are of a later version than this plug-in knows.
+// tables (of any version) of at least the current lengths. When `newerVersion` is not null it is
+// set to whether the parameters or tables are of a later version than this plug-in knows.
 bool HostDescriptorAvailable(const DescriptorParameters* params, bool* newerVersion);
 
 // Closes a reader: calls the host's close, disposes of the descriptor that was read, clears

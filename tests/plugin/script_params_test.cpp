@@ -184,6 +184,12 @@ TEST(ScriptParams, DescriptorAvailability) {
     EXPECT_FALSE(HostDescriptorAvailable(&params, &newer));
     EXPECT_TRUE(newer);
     params.descriptorParametersVersion = 0;
+    // Complete tables of a later version still serve; the caller learns they are newer.
+    read.readDescriptorProcsVersion = 1;
+    write.writeDescriptorProcsVersion = 2;
+    newer = false;
+    EXPECT_TRUE(HostDescriptorAvailable(&params, &newer));
+    EXPECT_TRUE(newer);
     params.writeDescriptorProcs = nullptr;
     EXPECT_FALSE(HostDescriptorAvailable(&params, nullptr));
 }
