@@ -59,11 +59,19 @@ void AddSetting(const FilterSetting& setting, const std::string& value,
             entry.integer = int32(channel);
             break;
         }
-        case SettingKind::Radius:
+        case SettingKind::Radius: {
             if (!ParseDouble(value, &entry.real) || !(entry.real > 0.0)) {
                 Bad(setting.option, value, "a number of pixels above 0");
             }
+            // The filter takes its radii in single precision.
+            const float seen = static_cast<float>(entry.real);
+            if (!(seen > 0.0f) || !std::isfinite(seen)) {
+                Bad(setting.option, value,
+                    "a number of pixels above 0; the filter sees " + value + " as " +
+                        (seen > 0.0f ? "infinite" : "0"));
+            }
             break;
+        }
         case SettingKind::Number:
             if (!ParseDouble(value, &entry.real)) {
                 Bad(setting.option, value, "a number");
