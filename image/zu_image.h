@@ -131,6 +131,17 @@ class ZuImage {
     void Convert_RGB_to_LAB(ZuImage const& src);
     void Convert_RGB_to_LAB();
 
+    // --- borders, transposition and resampling -------------------------------------------------
+    // src copied in at column r, row r; the rest of this image takes src's nearest edge pixel.
+    // Allocates nothing: an empty image stays empty.
+    void Pad(ZuImage const& src, int r);
+    // Refills the r-wide frame around this image's interior from the interior's edge pixels.
+    void Pad(int r);
+    void Transpose(ZuImage const& src);
+    // Plane 0 of this image = plane 0 of src, bilinearly resampled to dstSize. An empty image
+    // becomes one plane of dstSize.
+    void Resize(ZuImage const& src, IppiSize dstSize);
+
     // --- filters (bodies live with the subsystem that owns them) ---------------------------------
     void GaussBlurDecimate(const ZuImage& src, float sigma, int kernelFactor);
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "image/zu_image.h"
+#include "image/zu_resize_linear.h"
 #include "platform/ipp/ipp.h"
 
 namespace {
@@ -23,11 +24,7 @@ void ThrowIfFailed(IppStatus status) {
 struct IppFreeDeleter {
     void operator()(void* p) const { ippFree(p); }
 };
-struct IppsFreeDeleter {
-    void operator()(void* p) const { ippsFree(p); }
-};
 using IppBuffer = std::unique_ptr<Ipp8u, IppFreeDeleter>;
-using IppsBuffer = std::unique_ptr<Ipp8u, IppsFreeDeleter>;
 
 // Gaussian set-up for one region size (size query, buffers, set-up), released when it goes out of
 // scope.
@@ -56,26 +53,6 @@ class GaussianFilter {
     IppBuffer spec_;
     IppBuffer buffer_;
 };
-
-// Size queries, set-up and the linear resize itself. A failing resize would leave the blur
-// undefined, so its status is reported like the Gaussian's, and missing work memory as
-// NO_MEMORY_ERROR.
-void ResizeLinear(const float* src, int srcStep, IppiSize srcSize, float* dst, int dstStep,
-                  IppiSize dstSize) {
-    int specSize = 0, initSize = 0, bufferSize = 0;
-    ThrowIfFailed(ippiResizeGetSize_32f(srcSize, dstSize, ippLinear, 0, &specSize, &initSize));
-    IppsBuffer specMemory(ippsMalloc_8u(specSize));
-    if (!specMemory)
-        throw NO_MEMORY_ERROR();
-    auto* spec = reinterpret_cast<IppiResizeSpec_32f*>(specMemory.get());
-    ThrowIfFailed(ippiResizeLinearInit_32f(srcSize, dstSize, spec));
-    ThrowIfFailed(ippiResizeGetBufferSize_8u(spec, dstSize, 1, &bufferSize));
-    IppsBuffer buffer(ippsMalloc_8u(bufferSize));
-    if (!buffer)
-        throw NO_MEMORY_ERROR();
-    ThrowIfFailed(ippiResizeLinear_32f_C1R(src, srcStep, dst, dstStep, IppiPoint{0, 0}, dstSize,
-                                           ippBorderRepl, nullptr, spec, buffer.get()));
-}
 
 }  // namespace
 
@@ -135,12 +112,12 @@ void ZuImage::GaussBlurDecimate(const ZuImage& src, float sigma, int kernelFacto
 
     // Only plane 0 is shrunk, blurred and stretched.
     ZuImage small(plan.smallSize, 1);
-    ResizeLinear(src.planes[0], src.steps[0], src.size, small.planes[0], small.steps[0],
-                 plan.smallSize);
+    ResizeLinearPlane(src.planes[0], src.steps[0], src.size, small.planes[0], small.steps[0],
+                      plan.smallSize);
     {
         GaussianFilter gauss(plan.smallSize, plan.kernelSize, plan.sigma);
         gauss.Filter(small.planes[0], small.steps[0], small.planes[0], small.steps[0],
                      plan.smallSize);
     }
-    ResizeLinear(small.planes[0], small.steps[0], plan.smallSize, planes[0], steps[0], size);
+    ResizeLinearPlane(small.planes[0], small.steps[0], plan.smallSize, planes[0], steps[0], size);
 }

@@ -17,14 +17,19 @@ constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
 constexpr std::size_t kHugePageThreshold = std::size_t{4} << 20;
 
 std::atomic<int> gPlaneFailCountdown{0};
+std::atomic<int> gBufferFailCountdown{0};
 
-// True for the allocation that the test seam marked to fail; thread-safe, since row blocks allocate
+// True for the allocation that a test seam marked to fail; thread-safe, since row blocks allocate
 // scratch planes from several threads at once.
-bool PlaneAllocationShouldFail() {
-    int n = gPlaneFailCountdown.load();
-    while (n > 0 && !gPlaneFailCountdown.compare_exchange_weak(n, n - 1)) {
+bool CountdownReachesFailure(std::atomic<int>& countdown) {
+    int n = countdown.load();
+    while (n > 0 && !countdown.compare_exchange_weak(n, n - 1)) {
     }
     return n == 1;
+}
+
+bool PlaneAllocationShouldFail() {
+    return CountdownReachesFailure(gPlaneFailCountdown);
 }
 
 std::size_t RoundUp(std::size_t value, std::size_t multiple) {
@@ -83,7 +88,9 @@ void ippiFree(void* ptr) {
 }
 
 void* ippMalloc(int length) {
-    return length > 0 ? AllocateAligned(std::size_t(length)) : nullptr;
+    if (length <= 0 || CountdownReachesFailure(gBufferFailCountdown))
+        return nullptr;
+    return AllocateAligned(std::size_t(length));
 }
 
 void ippFree(void* ptr) {
@@ -105,5 +112,8 @@ IppStatus ippInit() {
 namespace ipp_testing {
 void FailNthPlaneAllocation(int n) {
     gPlaneFailCountdown.store(n < 0 ? 0 : n);
+}
+void FailNthBufferAllocation(int n) {
+    gBufferFailCountdown.store(n < 0 ? 0 : n);
 }
 }  // namespace ipp_testing

@@ -29,4 +29,6 @@ IppStatus ippInit();
 // Counts the plane allocators (ippiMalloc_*) only.
 namespace ipp_testing {
 void FailNthPlaneAllocation(int n);
-}
+// The same for the work-buffer allocators (ippMalloc, ippsMalloc_8u).
+void FailNthBufferAllocation(int n);
+}  // namespace ipp_testing
