@@ -51,7 +51,12 @@ void InitGlobals(Ptr block) {
 bool ValidateParameters(Globals* globals) {
     FilterRecord* record = globals->filterRecord;
     if (record->parameters != nullptr) {
-        return true;
+        if (HoldsParameterBlock(record)) {
+            return true;
+        }
+        // A block shorter than ours would be read and written past its end: start afresh.
+        HostDisposeHandle(record->handleProcs, record->parameters);
+        record->parameters = nullptr;
     }
     record->parameters = HostNewHandle(record->handleProcs, kParameterBlockSize);
     if (record->parameters == nullptr) {

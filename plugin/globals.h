@@ -31,8 +31,9 @@ OSErr ResultOf(const Globals* globals);
 // sets kSuiteMissingErr) and makes the parameter block.
 void InitGlobals(Ptr globals);
 
-// Makes the parameter block with its defaults when the host holds none. Returns false (and sets
-// kOutOfMemoryErr) when no block can be made.
+// Makes the parameter block with its defaults when the host holds none, or holds one too short
+// to be ours (which is disposed of). Returns false (and sets kOutOfMemoryErr) when no block can
+// be made.
 bool ValidateParameters(Globals* globals);
 
 // Hands any proxy buffers back to the host's buffer suite.

@@ -10,6 +10,14 @@ unsigned char* FieldBytes(ParameterBlock* block, const FilterSetting& setting) {
 
 }  // namespace
 
+bool HoldsParameterBlock(const FilterRecord* record) {
+    if (record->parameters == nullptr) {
+        return false;
+    }
+    const int32 size = HostGetHandleSize(record->handleProcs, record->parameters);
+    return size < 0 || size >= kParameterBlockSize;
+}
+
 ParameterBlock* ParameterBlockOf(const FilterRecord* record) {
     return reinterpret_cast<ParameterBlock*>(*record->parameters);
 }

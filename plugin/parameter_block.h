@@ -51,7 +51,11 @@ static_assert(SettingAt(kKeyMidtones, offsetof(ParameterBlock, midtones)), "layo
 static_assert(SettingAt(kKeyHighlights, offsetof(ParameterBlock, highlights)), "layout");
 static_assert(SettingAt(kKeyOpacity, offsetof(ParameterBlock, opacity)), "layout");
 
-// The block in the record's parameters handle (which must not be null).
+// True when the record's parameters handle holds a whole block: not null and, as far as the
+// host's handle procedures can tell, at least kParameterBlockSize bytes.
+bool HoldsParameterBlock(const FilterRecord* record);
+
+// The block in the record's parameters handle (which must hold one).
 ParameterBlock* ParameterBlockOf(const FilterRecord* record);
 
 // The field of a setting: the channel (SettingKind::Channel) or one of the ten doubles.

@@ -64,7 +64,7 @@ int16 ReadScriptParams(Globals* globals) {
 int16 WriteScriptParams(Globals* globals) {
     FilterRecord* record = globals->filterRecord;
     DescriptorParameters* params = record->descriptorParameters;
-    if (!HostDescriptorAvailable(params, nullptr) || record->parameters == nullptr) {
+    if (!HostDescriptorAvailable(params, nullptr) || !HoldsParameterBlock(record)) {
         return kNoErr;
     }
     const WriteDescriptorProcs* procs = params->writeDescriptorProcs;

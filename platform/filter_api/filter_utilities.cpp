@@ -5,12 +5,6 @@ BasicSuite* sSPBasic = nullptr;
 
 namespace {
 
-void HostDisposeHandle(HandleProcs* procs, Handle h) {
-    if (procs != nullptr && procs->disposeProc != nullptr && h != nullptr) {
-        procs->disposeProc(h);
-    }
-}
-
 Ptr HostLockHandle(HandleProcs* procs, Handle h) {
     if (procs == nullptr || procs->lockProc == nullptr || h == nullptr) {
         return nullptr;
@@ -71,6 +65,20 @@ Handle HostNewHandle(HandleProcs* procs, int32 size) {
         return nullptr;
     }
     return procs->newProc(size);
+}
+
+void HostDisposeHandle(HandleProcs* procs, Handle h) {
+    if (procs != nullptr && procs->disposeProc != nullptr && h != nullptr) {
+        procs->disposeProc(h);
+    }
+}
+
+int32 HostGetHandleSize(HandleProcs* procs, Handle h) {
+    // The size query is the third procedure of the table.
+    if (procs == nullptr || procs->numHandleProcs < 3 || procs->getSizeProc == nullptr) {
+        return -1;
+    }
+    return procs->getSizeProc(h);
 }
 
 void HostUnlockHandle(HandleProcs* procs, Handle h) {

@@ -30,6 +30,9 @@ Ptr AllocateGlobals(int16* result, FilterRecord* filterRecord, HandleProcs* proc
 
 // A new host handle of `size` bytes, contents undefined; null when none can be had.
 Handle HostNewHandle(HandleProcs* procs, int32 size);
+void HostDisposeHandle(HandleProcs* procs, Handle h);
+// The size of the handle's block in bytes; -1 when the host's procedures cannot tell.
+int32 HostGetHandleSize(HandleProcs* procs, Handle h);
 void HostUnlockHandle(HandleProcs* procs, Handle h);
 
 // True when the host offers scripting: parameters present, of version 0, with read and write

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "host/handles.h"
 #include "image/zu_image.h"
 #include "sharpen/talvik_wrapper.h"
 #include "tests/plugin/plugin_host.h"
@@ -116,6 +117,51 @@ TEST(Settings, ARunWithElevenDistinctSettingsSharpensAsThePipelineDoes) {
                 ASSERT_EQ(Sample(document, x, y, 3), Sample(original, x, y, 3));
             }
     }
+}
+
+// A host may hand back a parameters handle of any size. One too short to hold the block is
+// replaced by a fresh one with the defaults (the descriptor's values on top); one that holds
+// the block keeps its values. Under ASan a short block read or written shows at once.
+TEST(Settings, AParameterHandleTooShortIsReplacedByTheDefaults) {
+    struct Case {
+        std::size_t size;
+        bool kept;
+    };
+    for (const Case c :
+         {Case{0, false}, Case{40, false}, Case{87, false}, Case{88, true}, Case{120, true}}) {
+        host::Document document = plugin_test::RandomDocument(9, 7, 3, 8, 2);
+        host::FilterHost host(PluginMain);
+        ParameterBlock kept{};
+        WriteParameterDefaults(&kept);
+        kept.darkRadius = 2.5;
+        Handle handed = host::NewHandle(c.size);
+        std::memcpy(*handed, &kept, std::min(c.size, sizeof kept));
+        host.record().parameters = handed;
+
+        host::Descriptor settings;
+        settings.PutFloat(kKeyOpacity, 50.0);
+        const host::RunOutcome outcome = host.Run(document, &settings);
+        ASSERT_EQ(outcome.result, 0) << c.size;
+        const host::DescriptorEntry* radius = outcome.written.Find(kKeyDarkRadius);
+        ASSERT_NE(radius, nullptr) << c.size;
+        EXPECT_EQ(radius->real, c.kept ? 2.5 : 5.0) << c.size;
+        EXPECT_EQ(outcome.written.Find(kKeyOpacity)->real, 50.0) << c.size;
+        EXPECT_GE(host::HandleSize(host.parameters()), 88u) << c.size;
+    }
+}
+
+// Finish alone with a short handle (the host swapped it after Start) writes no settings rather
+// than reading past the block.
+TEST(Settings, FinishWithAShortParameterHandleWritesNothing) {
+    host::Document document = plugin_test::RandomDocument(4, 4, 3, 8, 3);
+    host::FilterHost host(PluginMain);
+    host.Attach(document);
+    ASSERT_EQ(host.Call(filterSelectorPrepare), 0);
+    host::DisposeHandle(host.record().parameters);
+    host.record().parameters = host::NewHandle(16);
+    EXPECT_EQ(host.Call(filterSelectorFinish), 0);
+    EXPECT_EQ(host.descriptorParameters().descriptor, nullptr);
+    host.Detach();
 }
 
 }  // namespace
