@@ -47,7 +47,7 @@ class ZuImage {
     ZuImage(int width, int height, int planeCount);
     ZuImage(IppiSize size, int planeCount);
     ZuImage(float* buffer, IppiSize size, int planeCount);
-    // Adopts other's pixels and arrays (not copies); other is left unchanged.
+    // Adopts other's pixels and arrays (not copies); other is left empty. See operator=(ZuImage*).
     explicit ZuImage(ZuImage* other);
     // Evaluates a deferred expression into a new owned image shaped like its left operand.
     template <typename Expr,
@@ -60,15 +60,23 @@ class ZuImage {
     ZuImage(const ZuImage&) = delete;
     virtual ~ZuImage();
 
+    // Releases what the image held and gives it new owned planes of that geometry (pixels not set).
     void Init(ZuImage const& src);
     void Init(int width, int height, int planeCount);
     void Init(IppiSize size, int planeCount);
+    // Grows this owned image to other's plane count with new planes of its own size. Refused
+    // (IppStatus, nothing changed) when other has fewer planes, or when a view or an external
+    // image would have to grow.
     void Expend(ZuImage const& other);
 
     // Deep copy of pixels over this image's planes and size (empty-destination rule).
     void operator=(ZuImage const& src);
     void Copy(ZuImage const& src);
-    // Adopting assignment: takes other's pixels; other is left unchanged.
+    // Adopting assignment: this image releases what it owns and becomes what other was (a view of
+    // the same kind when other is a view); other is left empty, its parent untouched. With equal
+    // plane counts an owned image keeps its arrays and takes other's planes into them. Adopting a
+    // view of this image itself is refused (IppStatus), since releasing this image would free what
+    // the view shows.
     void operator=(ZuImage* other);
 
     // --- views ----------------------------------------------------------------------------------

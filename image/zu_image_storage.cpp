@@ -1,4 +1,5 @@
 // Construction, plane allocation, release, copying and adoption of ZuImage.
+#include <functional>
 #include <utility>
 
 #include "image/zu_image.h"
@@ -12,6 +13,23 @@ void FreePlanes(float** planes, int count) {
         ippiFree(planes[i]);
         planes[i] = nullptr;
     }
+}
+
+// True when p is array or points at one of its count entries.
+template <typename T>
+bool PointsInto(const T* p, const T* array, int count) {
+    const std::less<const T*> before;
+    return p != nullptr && array != nullptr &&
+           (p == array || (!before(p, array) && before(p, array + count)));
+}
+
+// True when other shows pixels through image's own arrays: a plane view points into its parent's
+// plane-pointer array, and every view of an image that owns its step array, however nested,
+// shares that array.
+bool IsViewOf(ZuImage const& other, ZuImage const& image) {
+    const bool ownsSteps = image.storage == Owned || image.storage == External;
+    return PointsInto<float*>(other.planes, image.planes, image.planeCount) ||
+           (ownsSteps && PointsInto(other.steps, image.steps, image.planeCount));
 }
 
 }  // namespace
@@ -99,7 +117,14 @@ void ZuImage::Init(int width, int height, int count) {
     Init(IppiSize{width, height}, count);
 }
 
+// Whatever the image held is released first: an image without planes may still hold zero-length
+// arrays, and a view's arrays are not the place for planes it would never release. What Init
+// allocates is always owned.
 void ZuImage::Init(IppiSize imageSize, int count) {
+    ReleaseStorage();
+    planes = nullptr;
+    steps = nullptr;
+    storage = Owned;
     planeCount = count;
     planes = new float*[count]();
     steps = new std::int32_t[count]();
@@ -112,8 +137,18 @@ void ZuImage::EnsureShapedLike(ZuImage const& src) {
         Init(src);
 }
 
+// Refused (IppStatus, nothing changed) when it would shrink the image, and when it would grow a
+// view or an external image: growing replaces both arrays and adds planes, which only an owned
+// image holds and can release.
 void ZuImage::Expend(ZuImage const& other) {
     const int count = other.planeCount;
+    if (count < planeCount)
+        throw ippStsSizeErr;
+    if (storage != Owned) {
+        if (count == planeCount)
+            return;
+        throw ippStsBadArgErr;
+    }
     float** grownPlanes = new float*[count]();
     std::int32_t* grownSteps = new std::int32_t[count]();
     for (int i = 0; i < planeCount; ++i) {
@@ -145,14 +180,19 @@ void ZuImage::Copy(ZuImage const& src) {
     }
 }
 
-// The pixels and the arrays this image takes get exactly one owner: other is left empty, so that
-// destroying both images cannot free them twice.
+// Adoption makes this image what other was, and leaves other empty so that destroying both
+// releases nothing twice. Only what this image owns is released and only what other owns changes
+// hands: adopting a view makes this image a view of the same kind of the same parent, whose pixels
+// and arrays stay the parent's.
 void ZuImage::operator=(ZuImage* other) {
     if (other == this)
         return;
-    storage = other->storage;
-    size = other->size;
-    if (planeCount != 0 && planeCount >= other->planeCount) {
+    // Releasing this image would free the pixels or arrays through which other shows them.
+    if (IsViewOf(*other, *this))
+        throw ippStsBadArgErr;
+    const bool otherOwnsArrays = other->storage == Owned || other->storage == External;
+    if (storage == Owned && planeCount != 0 && planeCount == other->planeCount && otherOwnsArrays) {
+        // Equal counts: this image keeps its own arrays and takes other's planes into them.
         for (int i = 0; i < planeCount; ++i) {
             ippiFree(planes[i]);
             planes[i] = other->planes[i];
@@ -161,14 +201,13 @@ void ZuImage::operator=(ZuImage* other) {
         delete[] other->planes;
         delete[] other->steps;
     } else {
-        if (planes != nullptr)
-            FreePlanes(planes, planeCount);
-        delete[] planes;
-        delete[] steps;
+        ReleaseStorage();
         planeCount = other->planeCount;
         planes = other->planes;
         steps = other->steps;
     }
+    storage = other->storage;
+    size = other->size;
     other->planeCount = 0;
     other->planes = nullptr;
     other->steps = nullptr;

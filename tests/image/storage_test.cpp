@@ -119,6 +119,27 @@ TEST(ImageCopy, IntoAViewWritesTheParent) {
     EXPECT_EQ(Pixel(parent, 0, 3, 3), 0.0f);
 }
 
+// Images without planes that may still hold arrays: each must release them (or own nothing) when
+// the empty-destination rule gives it planes; a leak shows under ASan.
+TEST(ImageCopy, IntoAnyImageWithoutPlanesGivesItOwnedPlanes) {
+    ZuImage src(3, 2, 2);
+    Fill(src, Marker);
+    const ZuImage noPlanes;
+    ZuImage zeroLength(3, 2, 0);
+    ZuImage planeOfEmpty = noPlanes.Plane(0);
+    ZuImage blockOfEmpty;
+    blockOfEmpty.Block(noPlanes, IppiSize{0, 0}, 0, 1, 0);
+    for (ZuImage* dst : {&zeroLength, &planeOfEmpty, &blockOfEmpty}) {
+        *dst = src;
+        EXPECT_EQ(dst->storage, Owned);
+        ASSERT_EQ(dst->planeCount, 2);
+        EXPECT_NE(dst->planes[1], src.planes[1]);
+        EXPECT_EQ(Pixel(*dst, 1, 2, 1), Marker(1, 2, 1));
+    }
+    const ZuImage fromEmpty(noPlanes + 1.0f);
+    EXPECT_EQ(fromEmpty.planeCount, 0);
+}
+
 TEST(ImageAdoption, TakesThePixelsAndLeavesOneOwner) {
     auto* other = new ZuImage(4, 3, 2);
     Fill(*other, Marker);
