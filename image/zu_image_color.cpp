@@ -15,9 +15,20 @@ bool HasThreePlanes(ZuImage const& image) {
     return image.planeCount >= 3;
 }
 
+// Both operations read the source over this image's size; a smaller source is refused before
+// anything is allocated or written, rather than read out of bounds.
+void RequireSourceCovers(ZuImage const& src, ZuImage const& dst) {
+    if (dst.planeCount != 0 &&
+        (src.size.width < dst.size.width || src.size.height < dst.size.height))
+        throw ippStsSizeErr;
+}
+
 }  // namespace
 
+// A destination with fewer planes than src grows to src's count; a view or external destination
+// cannot grow, so Expend refuses it before anything is written.
 void ZuImage::Color_Twist(ZuImage const& src, float const (&m)[3][4]) {
+    RequireSourceCovers(src, *this);
     if (planeCount == 0) {
         Init(src);
     } else if (planeCount < src.planeCount) {
@@ -38,6 +49,7 @@ void ZuImage::Color_Twist(float const (&m)[3][4]) {
 }
 
 void ZuImage::Convert_RGB_to_LAB(ZuImage const& src) {
+    RequireSourceCovers(src, *this);
     EnsureShapedLike(src);
     if (!HasThreePlanes(src) || !HasThreePlanes(*this)) {
         return;
