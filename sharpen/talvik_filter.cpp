@@ -4,16 +4,34 @@
 // plane. Equal radii give one blur for both passes.
 #include "sharpen/talvik_filter.h"
 
+#include <cstdint>
+
 #include "image/zu_image.h"
 #include "platform/ipp/ipp_types.h"
 #include "sharpen/gauss_blur_decimate.h"
 #include "sharpen/talvik_blurs.h"
 #include "sharpen/talvik_passes.h"
 
+namespace {
+
+// The pass writes src's size into dst's plane 0 with aligned 16-byte stores: a destination of
+// another size, or one whose rows do not start on 16 bytes (a view from an odd column), is
+// refused rather than written out of bounds or faulted on.
+void CheckDestination(const ZuImage& src, const ZuImage& dst) {
+    if (src.planeCount < 1 || dst.planeCount < 1 || dst.size.width != src.size.width ||
+        dst.size.height != src.size.height)
+        throw ippStsSizeErr;
+    if (reinterpret_cast<std::uintptr_t>(dst.planes[0]) % 16 != 0 || dst.steps[0] % 16 != 0)
+        throw ippStsStepErr;
+}
+
+}  // namespace
+
 void TalvikFilter(const ZuImage& src, ZuImage& dst, TalvikFilterParams& params) {
-    // A radius the blur would refuse is refused here, before any allocation.
+    // Whatever the blur or the pass would refuse is refused here, before any allocation.
     CheckGaussBlurDecimate(src.size, params.darkRadius, TalvikBlurs::kKernelFactor);
     CheckGaussBlurDecimate(src.size, params.lightRadius, TalvikBlurs::kKernelFactor);
+    CheckDestination(src, dst);
 
     TalvikBlurs blurs;
     blurs.Make(src, params.darkRadius, params.lightRadius);

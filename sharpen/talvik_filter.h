@@ -17,6 +17,8 @@ struct TalvikFilterParams {
 // src's size and pitch. A dark pass and a light pass, each a complete unsharp mask with its own
 // amount, radius and threshold, are merged so that the result keeps the darkening of the first and
 // the brightening of the second. Both radii are judged before anything is allocated or written: a
-// radius the decimating blur refuses (0, negative, not finite, too large) is thrown as IppStatus;
-// NO_MEMORY_ERROR when a temporary cannot be allocated. dst is written only in the last step.
+// radius the decimating blur refuses (0, negative, not finite, too large) is thrown as IppStatus,
+// and so is a dst without a plane of src's size (ippStsSizeErr) or whose rows do not start on 16
+// bytes or do not share src's pitch (ippStsStepErr); NO_MEMORY_ERROR when a temporary cannot be
+// allocated. dst is written only in the last step.
 void TalvikFilter(const ZuImage& src, ZuImage& dst, TalvikFilterParams& params);

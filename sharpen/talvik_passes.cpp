@@ -8,9 +8,52 @@
 namespace {
 
 using zu_lanes::Constants;
-using zu_lanes::ForEachGroup;
 using zu_lanes::PassLanes;
 using zu_lanes::TonalLanes;
+
+// The working image may be a view whose rows continue with its parent's pixels, so no pass writes
+// past the last column: whole groups of four move with unaligned loads and aligned stores, and the
+// last, partial group of a row moves only its columns below the width (its other lanes compute on
+// zeros and are dropped).
+struct WholeGroup {
+    static __m128 Load(const float* p) { return _mm_loadu_ps(p); }
+    static void Store(float* p, __m128 v) { _mm_store_ps(p, v); }
+};
+
+struct PartialGroup {
+    int columns;  // 1 to 3
+    __m128 Load(const float* p) const {
+        alignas(16) float lanes[4] = {};
+        for (int i = 0; i < columns; ++i)
+            lanes[i] = p[i];
+        return _mm_load_ps(lanes);
+    }
+    void Store(float* p, __m128 v) const {
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, v);
+        for (int i = 0; i < columns; ++i)
+            p[i] = lanes[i];
+    }
+};
+
+// Runs group(offset, access) for every group of four of every row, access being WholeGroup or the
+// row's final PartialGroup; one OpenMP region whose static schedule gives every thread one
+// contiguous run of rows.
+template <typename Group>
+void ForEachGroupWithinWidth(int rows, int cols, int stride, Group group) {
+    if (rows <= 0 || cols <= 0)
+        return;
+    const int whole = cols / 4 * 4;
+    const PartialGroup tail{cols - whole};
+#pragma omp parallel for schedule(static)
+    for (int r = 0; r < rows; ++r) {
+        const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(r) * stride;
+        for (int c = 0; c < whole; c += 4)
+            group(row + c, WholeGroup{});
+        if (tail.columns > 0)
+            group(row + whole, tail);
+    }
+}
 
 struct Lanes {
     Constants k;
@@ -26,11 +69,11 @@ struct Lanes {
 };
 
 // The combined value of source v at offset i, tonally masked against v when kTonal.
-template <bool kTonal>
+template <bool kTonal, typename Access>
 inline __m128 Sharpened(__m128 v, const float* darkBlur, const float* lightBlur, std::ptrdiff_t i,
-                        const Lanes& l) {
-    const __m128 dark = zu_lanes::Pass(v, _mm_loadu_ps(darkBlur + i), l.dark, l.k);
-    const __m128 light = zu_lanes::Pass(v, _mm_loadu_ps(lightBlur + i), l.light, l.k);
+                        Access a, const Lanes& l) {
+    const __m128 dark = zu_lanes::Pass(v, a.Load(darkBlur + i), l.dark, l.k);
+    const __m128 light = zu_lanes::Pass(v, a.Load(lightBlur + i), l.light, l.k);
     const __m128 r = zu_lanes::Combine(v, dark, light, l.k);
     return kTonal ? zu_lanes::Tonal(v, r, l.tonal, l.k) : r;
 }
@@ -38,33 +81,36 @@ inline __m128 Sharpened(__m128 v, const float* darkBlur, const float* lightBlur,
 template <bool kTonal>
 void PlaneOutput(float* plane, const float* darkBlur, const float* lightBlur, int rows, int cols,
                  int stride, const Lanes& l) {
-    ForEachGroup(rows, cols, stride, [=, &l](std::ptrdiff_t i) {
-        const __m128 v = _mm_loadu_ps(plane + i);
-        const __m128 r = Sharpened<kTonal>(v, darkBlur, lightBlur, i, l);
+    ForEachGroupWithinWidth(rows, cols, stride, [=, &l](std::ptrdiff_t i, auto a) {
+        const __m128 v = a.Load(plane + i);
+        const __m128 r = Sharpened<kTonal>(v, darkBlur, lightBlur, i, a, l);
         // result *= opacity; plane *= 1 - opacity; plane += result.
-        _mm_store_ps(plane + i, _mm_add_ps(_mm_mul_ps(v, l.complement), _mm_mul_ps(r, l.opacity)));
+        a.Store(plane + i, _mm_add_ps(_mm_mul_ps(v, l.complement), _mm_mul_ps(r, l.opacity)));
     });
 }
 
 template <bool kTonal>
 void LumaOutput(float* red, float* green, float* blue, const float* luma, const float* darkBlur,
                 const float* lightBlur, int rows, int cols, int stride, const Lanes& l) {
-    ForEachGroup(rows, cols, stride, [=, &l](std::ptrdiff_t i) {
-        const __m128 y = _mm_loadu_ps(luma + i);
-        const __m128 d =
-            _mm_mul_ps(_mm_sub_ps(Sharpened<kTonal>(y, darkBlur, lightBlur, i, l), y), l.opacity);
-        zu_lanes::AddToColourPlanes(red, green, blue, i, d);
+    ForEachGroupWithinWidth(rows, cols, stride, [=, &l](std::ptrdiff_t i, auto a) {
+        const __m128 y = a.Load(luma + i);
+        const __m128 d = _mm_mul_ps(
+            _mm_sub_ps(Sharpened<kTonal>(y, darkBlur, lightBlur, i, a, l), y), l.opacity);
+        // The luminance write-back: d added to red, green and blue.
+        a.Store(red + i, _mm_add_ps(a.Load(red + i), d));
+        a.Store(green + i, _mm_add_ps(a.Load(green + i), d));
+        a.Store(blue + i, _mm_add_ps(a.Load(blue + i), d));
     });
 }
 
 template <bool kTonal>
 void GreyOutput(float* plane, const float* darkBlur, const float* lightBlur, int rows, int cols,
                 int stride, const Lanes& l) {
-    ForEachGroup(rows, cols, stride, [=, &l](std::ptrdiff_t i) {
-        const __m128 y = _mm_loadu_ps(plane + i);
-        const __m128 d =
-            _mm_mul_ps(_mm_sub_ps(Sharpened<kTonal>(y, darkBlur, lightBlur, i, l), y), l.opacity);
-        _mm_store_ps(plane + i, _mm_add_ps(y, d));
+    ForEachGroupWithinWidth(rows, cols, stride, [=, &l](std::ptrdiff_t i, auto a) {
+        const __m128 y = a.Load(plane + i);
+        const __m128 d = _mm_mul_ps(
+            _mm_sub_ps(Sharpened<kTonal>(y, darkBlur, lightBlur, i, a, l), y), l.opacity);
+        a.Store(plane + i, _mm_add_ps(y, d));
     });
 }
 
@@ -73,9 +119,9 @@ void GreyOutput(float* plane, const float* darkBlur, const float* lightBlur, int
 void TalvikPassesZu(float* dst, const float* src, const float* darkBlur, const float* lightBlur,
                     int rows, int cols, int stride, const TalvikPassSettings& s) {
     const Lanes l(s);
-    ForEachGroup(rows, cols, stride, [=, &l](std::ptrdiff_t i) {
-        const __m128 v = _mm_loadu_ps(src + i);
-        _mm_store_ps(dst + i, Sharpened<false>(v, darkBlur, lightBlur, i, l));
+    ForEachGroupWithinWidth(rows, cols, stride, [=, &l](std::ptrdiff_t i, auto a) {
+        const __m128 v = a.Load(src + i);
+        a.Store(dst + i, Sharpened<false>(v, darkBlur, lightBlur, i, a, l));
     });
 }
 

@@ -6,8 +6,9 @@
 // depend only on the values at one position, so each function below does them all in one pass over
 // the rows, with the very lane functions of the kernels (kernel_lanes.h): the results are the same
 // bits, while the planes are streamed once and no intermediate plane is needed. Same conventions as
-// the kernels of kernels.h (groups of four, aligned stores, one OpenMP region over rows). Internal
-// to sharpen/.
+// the kernels of kernels.h (groups of four, aligned stores, one OpenMP region over rows), except
+// that nothing is read or written past the last column: the image may be a view inside a wider
+// parent. Internal to sharpen/.
 #pragma once
 
 struct TalvikPassSettings {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <tuple>
+#include <vector>
 
 #include "sharpen/kernels.h"
 #include "sharpen_test_util.h"
@@ -56,7 +57,7 @@ TEST_P(FusedPasses, SameBitsAsTheKernelsInTurn) {
     b.FillRandom(w + 3, -0.2f, 1.2f);
     darkBlur.FillRandom(w + 4, -0.2f, 1.2f);
     lightBlur.FillRandom(w + 5, -0.2f, 1.2f);
-    const int st = r.stride(), groups = (w + 3) / 4 * 4;
+    const int st = r.stride();
 
     // TalvikFilter's passes (no mask, no opacity).
     TalvikPassSettings plain = s;
@@ -64,7 +65,7 @@ TEST_P(FusedPasses, SameBitsAsTheKernelsInTurn) {
     TestPlane expected(w, h), fused(w, h);
     Sequence(expected, r, darkBlur, lightBlur, plain);
     TalvikPassesZu(fused.data(), r.data(), darkBlur.data(), lightBlur.data(), h, w, st, plain);
-    EXPECT_TRUE(RegionsIdentical(View(fused), View(expected), groups, h));
+    EXPECT_TRUE(RegionsIdentical(View(fused), View(expected), w, h));
 
     // Per-plane output: plane = (plane x (1 - opacity)) + (masked x opacity).
     Sequence(expected, r, darkBlur, lightBlur, s);
@@ -75,7 +76,7 @@ TEST_P(FusedPasses, SameBitsAsTheKernelsInTurn) {
     EXPECT_TRUE(RegionsIdentical(
         View(plane),
         [&](int x, int y) { return (r.at(x, y) * complement) + (expected.at(x, y) * s.opacity); },
-        groups, h));
+        w, h));
 
     // Luminance output against SetYChannelOutputZu.
     TestPlane luma(w, h), r1(w, h), g1(w, h), b1(w, h), r2(w, h), g2(w, h), b2(w, h);
@@ -86,9 +87,9 @@ TEST_P(FusedPasses, SameBitsAsTheKernelsInTurn) {
                         s.opacity);
     TalvikLumaOutputZu(r2.data(), g2.data(), b2.data(), luma.data(), darkBlur.data(),
                        lightBlur.data(), h, w, st, s);
-    EXPECT_TRUE(RegionsIdentical(View(r2), View(r1), groups, h));
-    EXPECT_TRUE(RegionsIdentical(View(g2), View(g1), groups, h));
-    EXPECT_TRUE(RegionsIdentical(View(b2), View(b1), groups, h));
+    EXPECT_TRUE(RegionsIdentical(View(r2), View(r1), w, h));
+    EXPECT_TRUE(RegionsIdentical(View(g2), View(g1), w, h));
+    EXPECT_TRUE(RegionsIdentical(View(b2), View(b1), w, h));
 
     // Grey output: the plane is its own luminance.
     Sequence(expected, r, darkBlur, lightBlur, s);
@@ -96,8 +97,43 @@ TEST_P(FusedPasses, SameBitsAsTheKernelsInTurn) {
     TalvikGreyOutputZu(plane.data(), darkBlur.data(), lightBlur.data(), h, w, st, s);
     EXPECT_TRUE(RegionsIdentical(
         View(plane),
-        [&](int x, int y) { return r.at(x, y) + (expected.at(x, y) - r.at(x, y)) * s.opacity; },
-        groups, h));
+        [&](int x, int y) { return r.at(x, y) + (expected.at(x, y) - r.at(x, y)) * s.opacity; }, w,
+        h));
+}
+
+// The floats of every row past the width.
+std::vector<float> PastTheWidth(const TestPlane& p) {
+    std::vector<float> floats;
+    for (int y = 0; y < p.height(); ++y)
+        floats.insert(floats.end(), p.row(y) + p.width(), p.row(y) + p.stride());
+    return floats;
+}
+
+// The image may be a view whose rows go on with its parent's pixels: no pass writes past the
+// width, whatever the width's remainder by four.
+TEST_P(FusedPasses, WriteNothingPastTheWidth) {
+    const auto [w, h, darkThreshold, lightThreshold, tonal] = GetParam();
+    const TalvikPassSettings s{1.4f, darkThreshold, 0.7f, lightThreshold, tonal,
+                               0.3f, 0.8f,          1.1f, 0.65f};
+    TestPlane r(w, h), g(w, h), b(w, h), out(w, h), darkBlur(w, h), lightBlur(w, h);
+    std::uint32_t seed = 11;
+    for (TestPlane* p : {&r, &g, &b, &out, &darkBlur, &lightBlur})
+        p->FillRandom(seed++, -0.2f, 1.2f);
+    const int st = r.stride();
+    const std::vector<float> rBefore = PastTheWidth(r), gBefore = PastTheWidth(g),
+                             bBefore = PastTheWidth(b), outBefore = PastTheWidth(out);
+
+    TalvikPassesZu(out.data(), r.data(), darkBlur.data(), lightBlur.data(), h, w, st, s);
+    EXPECT_EQ(PastTheWidth(out), outBefore);
+    TalvikPlaneOutputZu(r.data(), darkBlur.data(), lightBlur.data(), h, w, st, s);
+    EXPECT_EQ(PastTheWidth(r), rBefore);
+    TalvikLumaOutputZu(r.data(), g.data(), b.data(), out.data(), darkBlur.data(), lightBlur.data(),
+                       h, w, st, s);
+    EXPECT_EQ(PastTheWidth(r), rBefore);
+    EXPECT_EQ(PastTheWidth(g), gBefore);
+    EXPECT_EQ(PastTheWidth(b), bBefore);
+    TalvikGreyOutputZu(g.data(), darkBlur.data(), lightBlur.data(), h, w, st, s);
+    EXPECT_EQ(PastTheWidth(g), gBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, FusedPasses,
