@@ -16,7 +16,11 @@
 
 namespace {
 
+// A primitive that could not have its work memory (the Gaussian's copy aside for in-place
+// filtering, OpenCV's row buffers) is out of memory like any failed allocation.
 void ThrowIfFailed(IppStatus status) {
+    if (status == ippStsMemAllocErr)
+        throw NO_MEMORY_ERROR();
     if (status != ippStsNoErr)
         throw status;
 }

@@ -15,9 +15,10 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include "platform/ipp/ipp_memory.h"
 
 struct IppFilterGaussianSpec {
     std::uint32_t magic;
@@ -103,6 +104,10 @@ void FillTaps(float* taps, std::int64_t r, int folded, double sigma, double tota
     }
 }
 
+struct PlaneDeleter {
+    void operator()(Ipp32f* p) const { ippiFree(p); }
+};
+
 bool Overlaps(const Ipp32f* a, int aStep, const Ipp32f* b, int bStep, IppiSize roi) {
     const auto* a0 = reinterpret_cast<const Ipp8u*>(a);
     const auto* b0 = reinterpret_cast<const Ipp8u*>(b);
@@ -175,13 +180,14 @@ IppStatus ippiFilterGaussianBorder_32f_C1R(const Ipp32f* pSrc, int srcStep, Ipp3
     cv::Mat src(h, w, CV_32F, const_cast<Ipp32f*>(pSrc), static_cast<size_t>(srcStep));
 
     // In place (or any overlap): the strips would read rows that a neighbour has already written,
-    // so the source is first copied aside.
-    std::unique_ptr<float[]> copy;
+    // so the source is first copied aside, into a plane from the plane allocator like any other.
+    std::unique_ptr<Ipp32f, PlaneDeleter> copy;
     if (Overlaps(pSrc, srcStep, pDst, dstStep, roiSize)) {
-        copy.reset(new (std::nothrow) float[static_cast<size_t>(w) * h]);
+        int asideStep = 0;
+        copy.reset(ippiMalloc_32f_C1(w, h, &asideStep));
         if (!copy)
             return ippStsMemAllocErr;
-        cv::Mat aside(h, w, CV_32F, copy.get());
+        cv::Mat aside(h, w, CV_32F, copy.get(), static_cast<size_t>(asideStep));
 #pragma omp parallel for schedule(static)
         for (int y = 0; y < h; ++y)
             std::memcpy(aside.ptr<float>(y), src.ptr<float>(y), 4u * w);

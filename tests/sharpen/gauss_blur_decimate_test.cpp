@@ -239,6 +239,25 @@ TEST(GaussBlurDecimate, FailingTemporaryAllocationThrowsNoMemory) {
     ipp_testing::FailNthPlaneAllocation(0);
 }
 
+// Filtering in place copies the source aside first; when that memory cannot be had the blur is out
+// of memory like any other allocation (NO_MEMORY_ERROR), not a failed primitive (IppStatus).
+TEST(GaussBlurDecimate, NoMemoryForTheInPlaceCopyIsNoMemory) {
+    struct Case {
+        int width, height;
+        float sigma;
+        int failingAllocation;
+    };
+    // In place without decimation: the copy aside is the only allocation. Decimated: the small
+    // temporary, then its copy aside for its in-place blur.
+    for (const Case c : {Case{200, 150, 3.0f, 1}, Case{1000, 800, 5.0f, 2}}) {
+        ZuImage image(c.width, c.height, 1);
+        FillPattern(image, 0, 4);
+        ipp_testing::FailNthPlaneAllocation(c.failingAllocation);
+        EXPECT_THROW(image.GaussBlurDecimate(image, c.sigma, 4), NO_MEMORY_ERROR) << c.width;
+        ipp_testing::FailNthPlaneAllocation(0);
+    }
+}
+
 TEST(GaussBlurDecimate, VeryLargeValidSigmaOnASmallImageEndsQuickly) {
     // 8e6 + 1 taps on 100 x 100 pixels (no decimation below a side of 500).
     ZuImage src(100, 100, 1), dst;
