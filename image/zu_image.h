@@ -150,6 +150,16 @@ class ZuImage {
     // becomes one plane of dstSize.
     void Resize(ZuImage const& src, IppiSize dstSize);
 
+    // --- range stretch and look-up tables ------------------------------------------------------
+    // Every plane: v becomes (v - lo) / (hi - lo). With hi equal to lo, v - lo.
+    void Stretch_Range(float lo, float hi);
+    // The same between the minimum and maximum of plane 0.
+    void Stretch_Range();
+    // Plane 0 = src's plane 0 through the cubic-interpolated table (levels increasing).
+    void ApplyLut(ZuImage const& src, const float* levels, const float* values, int n);
+    // Plane 0: v becomes table[trunc(v * (n - 0.001))], the index held to 0..n-1 (NaN gives 0).
+    void Apply_Lut(const float* table, int n);
+
     // --- filters (bodies live with the subsystem that owns them) ---------------------------------
     void GaussBlurDecimate(const ZuImage& src, float sigma, int kernelFactor);
 

@@ -7,6 +7,7 @@
 #include "platform/ipp/ipp_convert.h"
 #include "platform/ipp/ipp_copy_border.h"
 #include "platform/ipp/ipp_gaussian.h"
+#include "platform/ipp/ipp_lut.h"
 #include "platform/ipp/ipp_memory.h"
 #include "platform/ipp/ipp_point.h"
 #include "platform/ipp/ipp_resize.h"

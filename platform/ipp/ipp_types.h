@@ -35,6 +35,7 @@ enum IppStatus : int {
     ippStsNotSupportedModeErr = -16,
     ippStsKernelSizeErr = -17,
     ippStsBorderErr = -18,
+    ippStsLUTNofLevelsErr = -106,
     ippStsDivByZero = 6,
 };
 
