@@ -18,6 +18,7 @@ constexpr std::size_t kHugePageThreshold = std::size_t{4} << 20;
 
 std::atomic<int> gPlaneFailCountdown{0};
 std::atomic<int> gBufferFailCountdown{0};
+std::atomic<long> gPlaneAllocations{0};
 
 // True for the allocation that a test seam marked to fail; thread-safe, since row blocks allocate
 // scratch planes from several threads at once.
@@ -29,6 +30,7 @@ bool CountdownReachesFailure(std::atomic<int>& countdown) {
 }
 
 bool PlaneAllocationShouldFail() {
+    gPlaneAllocations.fetch_add(1);
     return CountdownReachesFailure(gPlaneFailCountdown);
 }
 
@@ -115,5 +117,9 @@ void FailNthPlaneAllocation(int n) {
 }
 void FailNthBufferAllocation(int n) {
     gBufferFailCountdown.store(n < 0 ? 0 : n);
+}
+
+long PlaneAllocationCount() {
+    return gPlaneAllocations.load();
 }
 }  // namespace ipp_testing

@@ -31,4 +31,6 @@ namespace ipp_testing {
 void FailNthPlaneAllocation(int n);
 // The same for the work-buffer allocators (ippMalloc, ippsMalloc_8u).
 void FailNthBufferAllocation(int n);
+// Plane allocations of a valid size attempted so far, the failed ones included.
+long PlaneAllocationCount();
 }  // namespace ipp_testing

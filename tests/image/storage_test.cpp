@@ -44,9 +44,11 @@ TEST(ImageStorage, ExternalImageWrapsTheBufferWithoutOwningIt) {
 }
 
 TEST(ImageStorage, AllocationFailureOnThirdOfFourPlanesThrowsAndLeaksNothing) {
+    const long before = ipp_testing::PlaneAllocationCount();
     ipp_testing::FailNthPlaneAllocation(3);
     EXPECT_THROW(ZuImage(8, 8, 4), NO_MEMORY_ERROR);
-    // The fourth plane was never attempted, so the countdown is spent and the next image works.
+    // The fourth plane is not attempted once the third has failed.
+    EXPECT_EQ(ipp_testing::PlaneAllocationCount() - before, 3);
     ZuImage next(8, 8, 4);
     EXPECT_EQ(next.planeCount, 4);
 }

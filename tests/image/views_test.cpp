@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "image/zu_image.h"
 #include "tests/image/image_fill.h"
 
@@ -110,6 +112,37 @@ TEST(Views, ReleasingThemLeavesTheParentIntact) {
     EXPECT_EQ(image.planes, planes);
     EXPECT_EQ(image.steps, steps);
     EXPECT_EQ(Pixel(image, 2, 5, 5), Marker(2, 5, 5));
+}
+
+// Every image the allocator makes has one pitch for all its planes; a hand-built one may not.
+// Sub_Section moves each plane by its own pitch; ROI, Block and At use plane 0's pitch for every
+// plane. Planes here: 8 floats wide with pitches of 16 and 48 floats.
+TEST(ViewsOfTwoPitches, SubSectionUsesEachPlanesPitchRoiBlockAndAtPlaneZeros) {
+    // Each image frees whichever planes it holds, so trading plane 1 is safe.
+    ZuImage image(8, 6, 2), wide(40, 6, 2);
+    std::swap(image.planes[1], wide.planes[1]);
+    std::swap(image.steps[1], wide.steps[1]);
+    ASSERT_EQ(image.steps[0], 64);
+    ASSERT_EQ(image.steps[1], 192);
+    Fill(image, Marker);
+    // The float of plane 1 found by plane 0's pitch.
+    auto byPitch0 = [&](int x, int y) { return image.planes[1][y * 16 + x]; };
+
+    const ZuImage section = image.Sub_Section(1, 2);
+    EXPECT_EQ(section.planes[1][0], Marker(1, 1, 2));
+    EXPECT_EQ(section.planes[0][0], Marker(0, 1, 2));
+
+    const ZuImage roi = image.ROI(1, 2, 3, 3);
+    EXPECT_EQ(roi.planes[1][0], byPitch0(1, 2));
+    EXPECT_EQ(roi.planes[0][0], Marker(0, 1, 2));
+
+    ZuImage block;
+    block.Block(image, IppiSize{8, 2}, 1, 3, 0);
+    EXPECT_EQ(block.planes[1][0], byPitch0(0, 2));
+    EXPECT_EQ(block.planes[0][0], Marker(0, 0, 2));
+
+    EXPECT_EQ(image.At(1, 3, 2), byPitch0(3, 2));
+    EXPECT_EQ(image.At(0, 3, 2), Marker(0, 3, 2));
 }
 
 }  // namespace

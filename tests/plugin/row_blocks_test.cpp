@@ -30,7 +30,9 @@ TEST(RowBlocks, BlockLayout) {
         const int blockHeight = RowBlockHeight(c.height, count);
         EXPECT_EQ(count, c.blocks) << c.height;
         EXPECT_EQ(blockHeight, c.blockHeight) << c.height;
-        EXPECT_EQ(c.height - (count - 1) * blockHeight, c.lastBlockRows) << c.height;
+        ZuImage image(1, c.height, 1), last;
+        last.Block(image, IppiSize{1, blockHeight}, count - 1, count, 0);
+        EXPECT_EQ(last.size.height, c.lastBlockRows) << c.height;
     }
 }
 
@@ -41,7 +43,9 @@ TEST(RowBlocks, StripLayout) {
     for (const auto& c : cases) {
         const int strips = StripCount(c[0]);
         EXPECT_EQ(strips, c[1]) << c[0];
-        EXPECT_EQ(c[0] - kStripRows * (strips - 1), c[2]) << c[0];
+        ZuImage block(1, c[0], 1), last;
+        last.Block(block, IppiSize{1, 10}, strips - 1, strips, 0);
+        EXPECT_EQ(last.size.height, c[2]) << c[0];
     }
 }
 

@@ -222,13 +222,23 @@ TEST(GaussBlurDecimate, SecondCallReusesTheDestinationWithoutAllocating) {
                                  [&](int x, int y) { return Pixel(fresh, 0, x, y); }, 120, 80));
 }
 
+// At full size and decimated (a side above 500 and sigma above 4), which the high-pass filters
+// rely on.
 TEST(GaussBlurDecimate, InPlaceEqualsOutOfPlace) {
-    ZuImage src(200, 150, 1), out;
-    FillPattern(src, 0, 4);
-    out.GaussBlurDecimate(src, 3.0f, 4);
-    src.GaussBlurDecimate(src, 3.0f, 4);
-    EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return Pixel(src, 0, x, y); },
-                                 [&](int x, int y) { return Pixel(out, 0, x, y); }, 200, 150));
+    struct Case {
+        int width, height;
+        float sigma;
+    };
+    for (const Case c : {Case{200, 150, 3.0f}, Case{601, 505, 9.0f}}) {
+        ZuImage src(c.width, c.height, 1), out;
+        FillPattern(src, 0, 4);
+        out.GaussBlurDecimate(src, c.sigma, 4);
+        src.GaussBlurDecimate(src, c.sigma, 4);
+        EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return Pixel(src, 0, x, y); },
+                                     [&](int x, int y) { return Pixel(out, 0, x, y); }, c.width,
+                                     c.height))
+            << c.width;
+    }
 }
 
 TEST(GaussBlurDecimate, FailingTemporaryAllocationThrowsNoMemory) {

@@ -232,6 +232,16 @@ struct Planes {
             b.at(x, 0) = a.at(x, 0);
             c.at(x, 0) = a.at(x, 0);
         }
+        // Values that are not ordinary numbers, in row 1 of one input and row 2 of the others:
+        // a lane's min or max gives its second operand when either is NaN (so a clamp turns NaN
+        // into 1), and the references follow that rule.
+        const float special[5] = {NAN, INFINITY, -INFINITY, -0.0f, 0.5f};
+        for (int x = 0; x < a.stride() && h > 2; ++x) {
+            a.at(x, 1) = special[x % 5];
+            b.at(x, 2) = special[(x + 1) % 5];
+            c.at(x, 2) = special[(x + 3) % 5];
+            e.at(x, 1) = special[(x + 2) % 5];
+        }
     }
 };
 

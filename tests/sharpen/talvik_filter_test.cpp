@@ -55,16 +55,22 @@ TEST_P(BothAmountsZero, SourceClampedAndKeptToTwoToTheMinus23) {
     EXPECT_EQ(At(dst, 7, 5), c.expected);
 }
 
-// 0.10000002 is one step away from the float literal 0.1f: stated as the computation.
+// 0.100000024 is one float step above 0.1f.
 INSTANTIATE_TEST_SUITE_P(Examples, BothAmountsZero,
                          ::testing::Values(ZeroAmountCase{0.3f, 0.29999995f},
-                                           ZeroAmountCase{0.1f, (1.0f + 0.1f) - 1.0f},
+                                           ZeroAmountCase{0.1f, 0.100000024f},
                                            ZeroAmountCase{1.5f, 1.0f}, ZeroAmountCase{-0.2f, 0.2f},
                                            ZeroAmountCase{0.5f, 0.5f}, ZeroAmountCase{0.0f, 0.0f}));
 
+// A whole plane of 0.1 with both amounts 0: every element, the tail columns too, comes back one
+// float step above 0.1f, through the combine's 1 + x - 1.
 TEST(TalvikFilter, TenthComesBackAsOnePointOneMinusOne) {
-    EXPECT_NEAR((1.0f + 0.1f) - 1.0f, 0.10000002, 5e-9);
-    EXPECT_NE((1.0f + 0.1f) - 1.0f, 0.1f);
+    ZuImage src(13, 9, 1), dst(13, 9, 1);
+    Fill(src, 0.1f);
+    TalvikFilterParams p = Params(0.0f, 1.5f, 0.0f);
+    TalvikFilter(src, dst, p);
+    EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return At(dst, x, y); },
+                                 [](int, int) { return 0.100000024f; }, 13, 9));
 }
 
 // A constant -0.2 (a 32-bit document) with both amounts 0: the plain kernel clamps both passes to
@@ -148,6 +154,28 @@ TEST(TalvikFilter, AgainstStraightforwardReference) {
         EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return At(dst, x, y); },
                                      [&](int x, int y) { return ref[size_t(y) * w + x]; }, w, h));
     }
+}
+
+// Large enough to decimate both blurs (a side above 500, radii above 4), against the blurs and
+// kernels called in turn: dark pass, light pass in place over its blur, combine.
+TEST(TalvikFilter, DecimatedBlursAgainstTheKernelsInTurn) {
+    const int w = 503, h = 509;
+    ZuImage src(w, h, 1), dst(w, h, 1), dark(w, h, 1), expected(w, h, 1), darkBlur, lightBlur;
+    FillTexture(src, 6);
+    TalvikFilterParams p{1.3f, 6.5f, 0.0f, 0.7f, 4.5f, 0.02f};
+    TalvikFilter(src, dst, p);
+
+    const int stride = src.steps[0] / 4;
+    darkBlur.GaussBlurDecimate(src, p.darkRadius, 4);
+    ApplyUnsharpMaskZu(dark.planes[0], src.planes[0], darkBlur.planes[0], h, w, stride,
+                       p.darkAmount);
+    lightBlur.GaussBlurDecimate(src, p.lightRadius, 4);
+    ApplyUnsharpMaskPhotoshopZu(lightBlur.planes[0], src.planes[0], lightBlur.planes[0], h, w,
+                                stride, p.lightAmount, p.lightThreshold);
+    TalvikAuxSseZu(expected.planes[0], src.planes[0], dark.planes[0], lightBlur.planes[0], h, w,
+                   stride);
+    EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return At(dst, x, y); },
+                                 [&](int x, int y) { return At(expected, x, y); }, w, h));
 }
 
 TEST(TalvikFilter, FailingTemporaryLeavesDestination) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -57,6 +58,18 @@ TEST_P(FusedPasses, SameBitsAsTheKernelsInTurn) {
     b.FillRandom(w + 3, -0.2f, 1.2f);
     darkBlur.FillRandom(w + 4, -0.2f, 1.2f);
     lightBlur.FillRandom(w + 5, -0.2f, 1.2f);
+    // NaN, infinities and -0.0 in one row of each input, at different columns: the fused lanes
+    // must treat them as the kernels do (a clamp makes NaN 1).
+    const float special[5] = {NAN, INFINITY, -INFINITY, -0.0f, 0.5f};
+    for (int x = 0; x < r.stride(); ++x) {
+        r.at(x, 1) = special[x % 5];
+        g.at(x, 2) = special[(x + 1) % 5];
+        b.at(x, 3) = special[(x + 2) % 5];
+        darkBlur.at(x, 4) = special[(x + 3) % 5];
+        lightBlur.at(x, 5) = special[(x + 4) % 5];
+        darkBlur.at(x, 6) = special[(x + 2) % 5];
+        r.at(x, 6) = special[(x + 4) % 5];
+    }
     const int st = r.stride();
 
     // TalvikFilter's passes (no mask, no opacity).

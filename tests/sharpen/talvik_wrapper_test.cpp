@@ -80,14 +80,15 @@ TEST(DerivedSettings, PercentagesLevelsAndFactors) {
     const TalvikDerivedSettings d = DeriveTalvikSettings(p);
     EXPECT_EQ(d.filter.darkAmount, 1.0f);  // 100 % is exactly 1
     EXPECT_EQ(d.filter.darkRadius, 5.0f);
-    EXPECT_NEAR(d.filter.darkThreshold, 0.50196081, 5e-9);
-    EXPECT_EQ(d.filter.darkThreshold, 128.0f * 0.003921569f);
+    // Multiplications by the float nearest 1/255 and by the float nearest 0.01, not divisions:
+    // 40 % is 0.39999998, where 40 / 100 would be 0.4.
+    EXPECT_EQ(d.filter.darkThreshold, 0.50196081f);
     EXPECT_EQ(d.filter.lightThreshold, 1.0f);  // 255 levels are exactly 1
-    EXPECT_EQ(d.filter.lightAmount, 50.0f * 0.01f);
+    EXPECT_EQ(d.filter.lightAmount, 0.5f);
     EXPECT_EQ(d.shadowFactor, 0.0f);
-    EXPECT_EQ(d.midtoneFactor, 1.0f - 25.0f * 0.01f);
+    EXPECT_EQ(d.midtoneFactor, 0.75f);
     EXPECT_EQ(d.highlightFactor, 1.0f);
-    EXPECT_EQ(d.opacity, 40.0f * 0.01f);
+    EXPECT_EQ(d.opacity, 0.39999998f);
     EXPECT_TRUE(d.tonalMask);
 }
 
@@ -201,25 +202,29 @@ TEST(TalvikWrapper, OpacityHundredPerPlaneReplacesEachPlaneByItsSharpenedValue) 
         EXPECT_TRUE(PlaneIs(image, i, sharpen_reference::Talvik(before[i], w, h, s)));
 }
 
+// A near-black pixel beside a bright edge gets a dark halo: sharpened to 0 without the mask. With
+// shadows 100 its tone (0.02) gives it a weight of 0.04, so it keeps nearly all of its value.
 TEST(TalvikWrapper, ShadowsHundredKeepsTheDarkestTones) {
     const int w = 40, h = 30;
     for (int channel : {0, 1}) {
-        ZuImage image(w, h, 3);
-        FillColour(image);
-        for (int p = 0; p < 3; ++p)
-            for (int y = 10; y < 20; ++y)
-                for (int x = 10; x < 20; ++x)
-                    At(image, p, x, y) = 0.0f;  // black patch
-        for (int p = 0; p < 3; ++p)
-            At(image, p, 14, 14) = 0.0f;
-        TalvikWrapperParams params = Defaults(&image);
-        params.channel = channel;
-        params.shadows = 100.0f;
-        params.darkRadius = params.lightRadius = 1.0f;
-        TalvikWrapper(params);
-        // Tone 0 has weight 0: the unsharpened black comes back (plus 0 x the change).
-        for (int p = 0; p < 3; ++p)
-            EXPECT_EQ(At(image, p, 15, 15), 0.0f) << channel << p;
+        float edge[2] = {};
+        for (int masked = 0; masked < 2; ++masked) {
+            ZuImage image(w, h, 3);
+            for (int p = 0; p < 3; ++p)
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        At(image, p, x, y) = x < w / 2 ? 0.02f : 0.9f;
+            TalvikWrapperParams params = Defaults(&image);
+            params.channel = channel;
+            params.shadows = masked ? 100.0f : 0.0f;
+            params.darkRadius = params.lightRadius = 1.0f;
+            TalvikWrapper(params);
+            edge[masked] = At(image, 0, w / 2 - 1, h / 2);
+            for (int p = 1; p < 3; ++p)
+                EXPECT_EQ(At(image, p, w / 2 - 1, h / 2), edge[masked]) << channel << p;
+        }
+        EXPECT_EQ(edge[0], 0.0f) << channel;
+        EXPECT_NEAR(edge[1], 0.96f * 0.02f, 1e-6f) << channel;
     }
 }
 
