@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ipp/ipp_arithmetic.h"
+#include "platform/ipp/ipp_box.h"
 #include "platform/ipp/ipp_channels.h"
 #include "platform/ipp/ipp_color.h"
 #include "platform/ipp/ipp_convert.h"
@@ -9,7 +10,9 @@
 #include "platform/ipp/ipp_gaussian.h"
 #include "platform/ipp/ipp_lut.h"
 #include "platform/ipp/ipp_memory.h"
+#include "platform/ipp/ipp_morphology.h"
 #include "platform/ipp/ipp_point.h"
+#include "platform/ipp/ipp_rank.h"
 #include "platform/ipp/ipp_resize.h"
 #include "platform/ipp/ipp_signal.h"
 #include "platform/ipp/ipp_transpose.h"

@@ -6,26 +6,28 @@
 // strips together give exactly what one call over the whole region gives.
 #include "platform/ipp/ipp_gaussian.h"
 
-#include <omp.h>
-
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
+#include <new>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
-#include "platform/ipp/ipp_memory.h"
+#include "platform/ipp/ipp_strips.h"
 
 struct IppFilterGaussianSpec {
     std::uint32_t magic;
     IppiSize roi;
+    IppiBorderType border;
+    float sigma;
     int radiusX;  // taps -radiusX..radiusX along a row (folded to at most width - 1)
     int radiusY;  // taps along a column (folded to at most height - 1)
-    // followed by float tapsX[2 * radiusX + 1], then float tapsY[2 * radiusY + 1]
+    // Replicated border: followed by float tapsX[2 * radiusX + 1], then float tapsY[2 * radiusY +
+    // 1]. In memory: nothing folds and the taps are made per call, so the record's size, asked
+    // before the border is known, stays that of the folded taps.
 };
 
 namespace {
@@ -104,18 +106,6 @@ void FillTaps(float* taps, std::int64_t r, int folded, double sigma, double tota
     }
 }
 
-struct PlaneDeleter {
-    void operator()(Ipp32f* p) const { ippiFree(p); }
-};
-
-bool Overlaps(const Ipp32f* a, int aStep, const Ipp32f* b, int bStep, IppiSize roi) {
-    const auto* a0 = reinterpret_cast<const Ipp8u*>(a);
-    const auto* b0 = reinterpret_cast<const Ipp8u*>(b);
-    const auto* a1 = a0 + static_cast<std::ptrdiff_t>(roi.height - 1) * aStep + 4 * roi.width;
-    const auto* b1 = b0 + static_cast<std::ptrdiff_t>(roi.height - 1) * bStep + 4 * roi.width;
-    return a0 < b1 && b0 < a1;
-}
-
 }  // namespace
 
 IppStatus ippiFilterGaussianGetBufferSize(IppiSize maxRoiSize, Ipp32u kernelSize,
@@ -143,7 +133,7 @@ IppStatus ippiFilterGaussianInit(IppiSize roiSize, Ipp32u kernelSize, Ipp32f sig
         return st;
     if (!(sigma > 0.0f) || !std::isfinite(sigma))
         return ippStsBadArgErr;
-    if (borderType != ippBorderRepl)
+    if (borderType != ippBorderRepl && borderType != ippBorderInMem)
         return ippStsBorderErr;
     if (SpecBytes(roiSize, kernelSize) > INT_MAX)
         return ippStsSizeErr;
@@ -153,6 +143,15 @@ IppStatus ippiFilterGaussianInit(IppiSize roiSize, Ipp32u kernelSize, Ipp32f sig
     const double total = 1.0 + 2.0 * GaussSum(1, r, s);
     pSpec->magic = kGaussMagic;
     pSpec->roi = roiSize;
+    pSpec->border = borderType;
+    pSpec->sigma = sigma;
+    if (borderType == ippBorderInMem) {
+        // The margin read from memory must be addressable: the region plus r on every side.
+        if (r > INT_MAX / 2 - std::max(roiSize.width, roiSize.height))
+            return ippStsSizeErr;
+        pSpec->radiusX = pSpec->radiusY = static_cast<int>(r);
+        return ippStsNoErr;
+    }
     pSpec->radiusX = FoldedRadius(r, roiSize.width);
     pSpec->radiusY = FoldedRadius(r, roiSize.height);
     FillTaps(TapsX(pSpec), r, pSpec->radiusX, s, total);
@@ -173,42 +172,28 @@ IppStatus ippiFilterGaussianBorder_32f_C1R(const Ipp32f* pSrc, int srcStep, Ipp3
     if (srcStep < 4 * roiSize.width || dstStep < 4 * roiSize.width)
         return ippStsStepErr;
 
-    const int w = roiSize.width, h = roiSize.height;
-    const cv::Mat kx(1, 2 * pSpec->radiusX + 1, CV_32F, TapsX(pSpec));
-    const cv::Mat ky(2 * pSpec->radiusY + 1, 1, CV_32F, TapsY(pSpec));
-    cv::Mat dst(h, w, CV_32F, pDst, static_cast<size_t>(dstStep));
-    cv::Mat src(h, w, CV_32F, const_cast<Ipp32f*>(pSrc), static_cast<size_t>(srcStep));
-
-    // In place (or any overlap): the strips would read rows that a neighbour has already written,
-    // so the source is first copied aside, into a plane from the plane allocator like any other.
-    std::unique_ptr<Ipp32f, PlaneDeleter> copy;
-    if (Overlaps(pSrc, srcStep, pDst, dstStep, roiSize)) {
-        int asideStep = 0;
-        copy.reset(ippiMalloc_32f_C1(w, h, &asideStep));
-        if (!copy)
-            return ippStsMemAllocErr;
-        cv::Mat aside(h, w, CV_32F, copy.get(), static_cast<size_t>(asideStep));
-#pragma omp parallel for schedule(static)
-        for (int y = 0; y < h; ++y)
-            std::memcpy(aside.ptr<float>(y), src.ptr<float>(y), 4u * w);
-        src = aside;
-    }
-
-    // Strips of at least 32 rows, one per thread: the extra rows each strip filters along the row
-    // direction for its column neighbourhood stay a small share of its own rows.
-    const int strips = std::max(1, std::min(omp_get_max_threads(), h / 32));
-    std::atomic<int> failed{0};
-#pragma omp parallel for schedule(static, 1)
-    for (int i = 0; i < strips; ++i) {
-        const int y0 = static_cast<int>(static_cast<std::int64_t>(h) * i / strips);
-        const int y1 = static_cast<int>(static_cast<std::int64_t>(h) * (i + 1) / strips);
+    const bool inMem = pSpec->border == ippBorderInMem;
+    std::vector<float> inMemTaps;
+    if (inMem) {
         try {
-            cv::Mat out = dst.rowRange(y0, y1);
-            cv::sepFilter2D(src.rowRange(y0, y1), out, CV_32F, kx, ky, cv::Point(-1, -1), 0.0,
-                            cv::BORDER_REPLICATE);
-        } catch (...) {  // cv::Exception or std::bad_alloc from OpenCV's row buffers
-            failed.store(1);
+            inMemTaps.resize(2 * static_cast<size_t>(pSpec->radiusX) + 1);
+        } catch (const std::bad_alloc&) {
+            return ippStsMemAllocErr;
         }
+        const int r = pSpec->radiusX;
+        FillTaps(inMemTaps.data(), r, r, pSpec->sigma, 1.0 + 2.0 * GaussSum(1, r, pSpec->sigma));
     }
-    return failed.load() ? ippStsMemAllocErr : ippStsNoErr;
+    const cv::Mat kx(1, 2 * pSpec->radiusX + 1, CV_32F, inMem ? inMemTaps.data() : TapsX(pSpec));
+    const cv::Mat ky(2 * pSpec->radiusY + 1, 1, CV_32F, inMem ? inMemTaps.data() : TapsY(pSpec));
+    cv::Mat dst(roiSize.height, roiSize.width, CV_32F, pDst, static_cast<size_t>(dstStep));
+    const int mx = inMem ? pSpec->radiusX : 0, my = inMem ? pSpec->radiusY : 0;
+    cv::Mat src = ipp_strips::RegionInMargin(pSrc, srcStep, roiSize, mx, my, mx, my);
+    ipp_strips::AsidePlane aside;
+    if (!ipp_strips::SeparateFrom(src, dst, aside))
+        return ippStsMemAllocErr;
+    return ipp_strips::ForEachStrip(roiSize.height, [&](int y0, int y1) {
+        cv::Mat out = dst.rowRange(y0, y1);
+        cv::sepFilter2D(src.rowRange(y0, y1), out, CV_32F, kx, ky, cv::Point(-1, -1), 0.0,
+                        cv::BORDER_REPLICATE);
+    });
 }

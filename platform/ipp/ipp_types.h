@@ -36,6 +36,9 @@ enum IppStatus : int {
     ippStsKernelSizeErr = -17,
     ippStsBorderErr = -18,
     ippStsLUTNofLevelsErr = -106,
+    ippStsMaskSizeErr = -33,
+    ippStsAnchorErr = -34,
+    ippStsZeroMaskValuesErr = -59,
     ippStsDivByZero = 6,
 };
 

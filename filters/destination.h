@@ -1,0 +1,23 @@
+// The destination rule of the per-plane filters: an empty destination is first given the source's
+// plane count and size; one that is not empty must already have the source's size and pair every
+// plane the filter walks with a plane of the other image, or the call is refused with
+// ippStsSizeErr before anything is written.
+#pragma once
+
+#include "image/zu_image.h"
+
+namespace zu_filters {
+
+enum class Walk {
+    DestinationPlanes,  // plane i of the destination from plane i of the source
+    SourcePlanes,       // every plane of the source into the destination's plane of that index
+};
+
+void PrepareDestination(ZuImage& dst, ZuImage const& src, Walk walk);
+
+// The planes such a filter walks, once the destination is prepared.
+inline int WalkedPlanes(ZuImage const& dst, ZuImage const& src, Walk walk) {
+    return walk == Walk::DestinationPlanes ? dst.planeCount : src.planeCount;
+}
+
+}  // namespace zu_filters

@@ -1,0 +1,85 @@
+// Box mean over OpenCV's box filter, in parallel row strips (see ipp_strips.h).
+//
+// OpenCV's constant border is always 0, so the constant border of a caller's value is built as a
+// padded copy of the plane, whose interior is then filtered with its frame read from memory.
+#include "platform/ipp/ipp_box.h"
+
+#include <memory>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "platform/ipp/ipp_strips.h"
+
+namespace {
+
+IppStatus CheckShape(IppiSize roi, IppiSize mask) {
+    if (roi.width < 1 || roi.height < 1)
+        return ippStsSizeErr;
+    if (mask.width < 1 || mask.height < 1)
+        return ippStsMaskSizeErr;
+    return ippStsNoErr;
+}
+
+int CvBorder(IppiBorderType border) {
+    return border == ippBorderMirror ? cv::BORDER_REFLECT_101 : cv::BORDER_REPLICATE;
+}
+
+}  // namespace
+
+IppStatus ippiFilterBoxBorderGetBufferSize(IppiSize roiSize, IppiSize maskSize,
+                                           IppDataType dataType, int numChannels,
+                                           int* pBufferSize) {
+    if (pBufferSize == nullptr)
+        return ippStsNullPtrErr;
+    if (IppStatus st = CheckShape(roiSize, maskSize); st != ippStsNoErr)
+        return st;
+    if (dataType != ipp32f || numChannels != 1)
+        return ippStsNotSupportedModeErr;
+    // OpenCV keeps its own row buffers; the work buffer is only asked for, as the sequence wants.
+    *pBufferSize = 64;
+    return ippStsNoErr;
+}
+
+IppStatus ippiFilterBoxBorder_32f_C1R(const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep,
+                                      IppiSize roiSize, IppiSize maskSize, IppiBorderType border,
+                                      const Ipp32f* borderValue, Ipp8u* /*pBuffer*/) {
+    if (pSrc == nullptr || pDst == nullptr)
+        return ippStsNullPtrErr;
+    if (IppStatus st = CheckShape(roiSize, maskSize); st != ippStsNoErr)
+        return st;
+    if (srcStep < 4 * roiSize.width || dstStep < 4 * roiSize.width)
+        return ippStsStepErr;
+    if (border != ippBorderConst && border != ippBorderRepl && border != ippBorderMirror &&
+        border != ippBorderInMem)
+        return ippStsBorderErr;
+    if (border == ippBorderConst && borderValue == nullptr)
+        return ippStsNullPtrErr;
+
+    const int ax = maskSize.width / 2, ay = maskSize.height / 2;
+    const int bx = maskSize.width - 1 - ax, by = maskSize.height - 1 - ay;
+    cv::Mat dst(roiSize.height, roiSize.width, CV_32F, pDst, static_cast<size_t>(dstStep));
+    cv::Mat src;
+    cv::Mat padded;
+    ipp_strips::AsidePlane aside;
+    try {
+        if (border == ippBorderInMem) {
+            src = ipp_strips::RegionInMargin(pSrc, srcStep, roiSize, ax, ay, bx, by);
+        } else if (border == ippBorderConst) {
+            const cv::Mat plane = ipp_strips::RegionInMargin(pSrc, srcStep, roiSize, 0, 0, 0, 0);
+            cv::copyMakeBorder(plane, padded, ay, by, ax, bx,
+                               cv::BORDER_CONSTANT | cv::BORDER_ISOLATED, *borderValue);
+            src = padded(cv::Rect(ax, ay, roiSize.width, roiSize.height));
+        } else {
+            src = ipp_strips::RegionInMargin(pSrc, srcStep, roiSize, 0, 0, 0, 0);
+        }
+    } catch (...) {  // the padded plane
+        return ippStsMemAllocErr;
+    }
+    if (!ipp_strips::SeparateFrom(src, dst, aside))
+        return ippStsMemAllocErr;
+    return ipp_strips::ForEachStrip(roiSize.height, [&](int y0, int y1) {
+        cv::Mat out = dst.rowRange(y0, y1);
+        cv::boxFilter(src.rowRange(y0, y1), out, CV_32F, cv::Size(maskSize.width, maskSize.height),
+                      cv::Point(ax, ay), true, CvBorder(border));
+    });
+}

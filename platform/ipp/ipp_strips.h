@@ -1,0 +1,87 @@
+// How the filters over OpenCV see a float region and run on several threads.
+//
+// A region is handed to OpenCV as a view inside everything the filter may read (the region plus,
+// for a border read from memory, its margin), never with BORDER_ISOLATED: OpenCV then reads the
+// real pixels around a view and applies its border rule only beyond them. Row strips of one region
+// are views of it in the same way, so they read the real rows of their neighbours and together give
+// exactly what one call over the whole region gives. Include only from .cpp files.
+#pragma once
+
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <opencv2/core.hpp>
+
+#include "platform/ipp/ipp_memory.h"
+#include "platform/ipp/ipp_types.h"
+
+namespace ipp_strips {
+
+// The plane of `step` bytes whose region starts at `first`, seen as a Mat of the region inside a
+// margin of (left, top, right, bottom) pixels that the caller guarantees are real memory.
+inline cv::Mat RegionInMargin(const Ipp32f* first, int step, IppiSize roi, int left, int top,
+                              int right, int bottom) {
+    const Ipp32f* origin = first - left - static_cast<std::ptrdiff_t>(top) * (step / 4);
+    cv::Mat whole(roi.height + top + bottom, roi.width + left + right, CV_32F,
+                  const_cast<Ipp32f*>(origin), static_cast<size_t>(step));
+    return whole(cv::Rect(left, top, roi.width, roi.height));
+}
+
+inline bool Overlaps(const cv::Mat& a, const cv::Mat& b) {
+    return a.datastart < b.dataend && b.datastart < a.dataend;
+}
+
+struct PlaneDeleter {
+    void operator()(Ipp32f* p) const { ippiFree(p); }
+};
+using AsidePlane = std::unique_ptr<Ipp32f, PlaneDeleter>;
+
+// When the source view (with everything around it that it may read) shares memory with the
+// destination, strips would read rows a neighbour has already written: the source is then copied
+// aside, margin included, into a plane from the plane allocator like any other. False when that
+// plane cannot be had.
+inline bool SeparateFrom(cv::Mat& src, const cv::Mat& dst, AsidePlane& storage) {
+    if (!Overlaps(src, dst))
+        return true;
+    cv::Size whole;
+    cv::Point offset;
+    src.locateROI(whole, offset);
+    const auto* origin = reinterpret_cast<const char*>(src.datastart);
+    const size_t step = src.step[0];
+    int asideStep = 0;
+    storage.reset(ippiMalloc_32f_C1(whole.width, whole.height, &asideStep));
+    if (!storage)
+        return false;
+    cv::Mat aside(whole.height, whole.width, CV_32F, storage.get(), static_cast<size_t>(asideStep));
+#pragma omp parallel for schedule(static)
+    for (int y = 0; y < whole.height; ++y)
+        std::memcpy(aside.ptr<float>(y), origin + y * step, 4u * whole.width);
+    src = aside(cv::Rect(offset.x, offset.y, src.cols, src.rows));
+    return true;
+}
+
+// Calls filter(y0, y1) on row strips [y0, y1) of a region `height` rows high, one strip per
+// thread, each at least 32 rows so that the rows a strip reads beyond its own stay a small share.
+// ippStsMemAllocErr when any strip threw (OpenCV's row buffers, cv::Exception).
+template <typename Filter>
+IppStatus ForEachStrip(int height, Filter filter) {
+    const int strips = std::max(1, std::min(omp_get_max_threads(), height / 32));
+    std::atomic<int> failed{0};
+#pragma omp parallel for schedule(static, 1)
+    for (int i = 0; i < strips; ++i) {
+        const int y0 = static_cast<int>(static_cast<std::int64_t>(height) * i / strips);
+        const int y1 = static_cast<int>(static_cast<std::int64_t>(height) * (i + 1) / strips);
+        try {
+            filter(y0, y1);
+        } catch (...) {
+            failed.store(1);
+        }
+    }
+    return failed.load() ? ippStsMemAllocErr : ippStsNoErr;
+}
+
+}  // namespace ipp_strips
