@@ -43,25 +43,31 @@ void RowPass(const float* row, int width, int maskWidth, int anchorX, float* lin
             out[x] = op(out[x], line[x + k]);
 }
 
-// Rows [y0, y1) of the result; `rows` holds the row extremes of source rows y0 - anchorY .. y1 - 1
-// + (maskHeight - 1 - anchorY), replicated at the region's top and bottom.
+// Rows [y0, y1) of the result. The row extremes of the mask.height source rows under the window
+// of output row y sit in a ring of that many rows (source row y - anchorY + i in slot i modulo
+// mask.height, rows beyond the region replicated), so each output row adds one row extreme and the
+// working set stays in cache.
 template <typename Op>
 void Strip(const cv::Mat& src, cv::Mat& dst, IppiSize mask, IppiPoint anchor, int y0, int y1) {
-    const int width = src.cols, span = y1 - y0 + mask.height - 1;
+    const int width = src.cols, ringRows = mask.height;
     std::vector<float> line(static_cast<size_t>(width) + mask.width - 1);
-    std::vector<float> rows(static_cast<size_t>(span) * width);
-    for (int i = 0; i < span; ++i) {
+    std::vector<float> ring(static_cast<size_t>(ringRows) * width);
+    auto slot = [&](int i) { return ring.data() + static_cast<size_t>(i % ringRows) * width; };
+    auto addRow = [&](int i) {  // i counts source rows from y0 - anchor.y
         const int y = ipp_border::Index(ippBorderRepl, y0 - anchor.y + i, src.rows);
-        RowPass<Op>(src.ptr<float>(y), width, mask.width, anchor.x, line.data(),
-                    rows.data() + static_cast<size_t>(i) * width);
-    }
+        RowPass<Op>(src.ptr<float>(y), width, mask.width, anchor.x, line.data(), slot(i));
+    };
+    for (int i = 0; i < ringRows - 1; ++i)
+        addRow(i);
     const Op op;
     for (int y = y0; y < y1; ++y) {
+        const int first = y - y0;  // the window's first source row, counted as in addRow
+        addRow(first + ringRows - 1);
         float* out = dst.ptr<float>(y);
-        const float* first = rows.data() + static_cast<size_t>(y - y0) * width;
-        std::copy(first, first + width, out);
-        for (int k = 1; k < mask.height; ++k) {
-            const float* in = first + static_cast<size_t>(k) * width;
+        const float* row0 = slot(first);
+        std::copy(row0, row0 + width, out);
+        for (int k = 1; k < ringRows; ++k) {
+            const float* in = slot(first + k);
             for (int x = 0; x < width; ++x)
                 out[x] = op(out[x], in[x]);
         }
