@@ -9,6 +9,7 @@
 #include "platform/ipp/ipp_copy_border.h"
 #include "platform/ipp/ipp_gaussian.h"
 #include "platform/ipp/ipp_lut.h"
+#include "platform/ipp/ipp_iir.h"
 #include "platform/ipp/ipp_memory.h"
 #include "platform/ipp/ipp_morphology.h"
 #include "platform/ipp/ipp_point.h"

@@ -36,6 +36,7 @@ enum IppStatus : int {
     ippStsKernelSizeErr = -17,
     ippStsBorderErr = -18,
     ippStsLUTNofLevelsErr = -106,
+    ippStsIIROrderErr = -25,
     ippStsMaskSizeErr = -33,
     ippStsAnchorErr = -34,
     ippStsZeroMaskValuesErr = -59,

@@ -1,0 +1,193 @@
+// ZuImage::Gaussian_IIR_Blur: a third-order recursive Gaussian (Young and van Vliet's
+// coefficients) run forwards and then backwards along every line, with Triggs and Sdika's boundary
+// values at both ends, so that the cost per pixel does not grow with sigma.
+//
+// Rows are filtered in place in the plane. Columns are gathered a block at a time into contiguous
+// lines, filtered as rows are, and scattered back: the same recursion on the same values as a
+// transposed copy of the whole plane would give, without a plane-sized temporary.
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "filters/destination.h"
+#include "filters/ipp_calls.h"
+#include "platform/ipp/ipp.h"
+
+namespace {
+
+struct Coefficients {
+    double a1, a2, a3;  // feedback
+    double S;           // a1 + a2 + a3
+    double B2;          // the gain of both passes
+    double M[3][3];     // boundary matrix
+};
+
+Coefficients MakeCoefficients(double sigma) {
+    const double q = sigma <= 2.5 ? 3.97156 - 4.14554 * std::sqrt(1.0 - 0.26891 * sigma)
+                                  : 0.98711 * sigma - 0.9633;
+    const double b0 = ((0.422205 * q + 1.4281) * q + 2.44413) * q + 1.57825;
+    const double b1 = ((1.26661 * q + 2.85619) * q + 2.44413) * q;
+    const double b2 = (-1.26661 * q - 1.4281) * q * q;
+    const double b3 = 0.422205 * q * q * q;
+    Coefficients c{};
+    const double B = 1.0 - (b1 + b2 + b3) / b0;
+    c.B2 = B * B;
+    c.a1 = b1 / b0;
+    c.a2 = b2 / b0;
+    c.a3 = b3 / b0;
+    c.S = c.a1 + c.a2 + c.a3;  // 1 - B up to rounding; the start values use 1 - S
+    const double a1 = c.a1, a2 = c.a2, a3 = c.a3;
+    const double D = (1 + a1 - a2 + a3) * (1 - a1 - a2 - a3) * (1 + a2 + (a1 - a3) * a3);
+    const double m[3][3] = {
+        {1 - a2 - a1 * a3 - a3 * a3, (a1 + a3) * (a2 + a1 * a3), a3 * (a1 + a2 * a3)},
+        {a1 + a2 * a3, (1 - a2) * (a2 + a1 * a3), a3 * (1 - a2 - a1 * a3 - a3 * a3)},
+        {a1 * a3 + a2 + a1 * a1 - a2 * a2,
+         a1 * a2 + a3 * a2 * a2 - a1 * a3 * a3 - a3 * a3 * a3 - a3 * a2 + a3, a3 * (a1 + a2 * a3)}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            c.M[i][j] = m[i][j] * (1.0 / D);
+    return c;
+}
+
+using zu_filters::ThrowIfFailed;
+
+// One thread's pair of filter states, released on every exit.
+class LineFilter {
+  public:
+    explicit LineFilter(const Coefficients& c) : c_(c) {
+        const double right[8] = {1, 0, 0, 0, 1, -c.a1, -c.a2, -c.a3};
+        const double left[8] = {c.B2, 0, 0, 0, 1, -c.a1, -c.a2, -c.a3};
+        ThrowIfFailed(ippsIIRInitAlloc64f_32f(&forward_, right, 3, nullptr));
+        const IppStatus st = ippsIIRInitAlloc64f_32f(&backward_, left, 3, nullptr);
+        if (st != ippStsNoErr) {
+            ippsIIRFree64f_32f(forward_);
+            ThrowIfFailed(st);
+        }
+    }
+    LineFilter(const LineFilter&) = delete;
+    LineFilter& operator=(const LineFilter&) = delete;
+    ~LineFilter() {
+        ippsIIRFree64f_32f(forward_);
+        ippsIIRFree64f_32f(backward_);
+    }
+
+    // x[0 .. n-1], n >= 3, in place.
+    void Run(float* x, int n) {
+        const double a1 = c_.a1, a2 = c_.a2, a3 = c_.a3, S = c_.S;
+        // The forward pass continues three outputs equal to its steady response to x[0].
+        const double P = x[0] / (1.0 - S);
+        const double start[3] = {S * P, (a2 + a3) * P, a3 * P};
+        ippsIIRSetDlyLine64f_32f(forward_, start);
+        const double xN = x[n - 1];
+        ippsIIR64f_32f_I(x, n, forward_);
+        ippsFlip_32f_I(x, n);
+        // Triggs and Sdika: the backward outputs at the last sample and the two beyond it.
+        const double uPlus = xN / (1.0 - S), vPlus = uPlus / (1.0 - S);
+        const double d[3] = {x[0] - uPlus, x[1] - uPlus, x[2] - uPlus};
+        double w[3];
+        for (int i = 0; i < 3; ++i)
+            w[i] = c_.B2 * (c_.M[i][0] * d[0] + c_.M[i][1] * d[1] + c_.M[i][2] * d[2] + vPlus);
+        x[0] = static_cast<float>(w[0]);
+        const double back[3] = {a1 * w[0] + a2 * w[1] + a3 * w[2], a2 * w[0] + a3 * w[1],
+                                a3 * w[0]};
+        ippsIIRSetDlyLine64f_32f(backward_, back);
+        ippsIIR64f_32f_I(x + 1, n - 1, backward_);
+        ippsFlip_32f_I(x, n);
+    }
+
+  private:
+    Coefficients c_;
+    IppsIIRState64f_32f* forward_ = nullptr;
+    IppsIIRState64f_32f* backward_ = nullptr;
+};
+
+float* Row(float* plane, int step, int y) {
+    return plane + static_cast<std::ptrdiff_t>(y) * (step / 4);
+}
+
+// Columns gathered this many at a time: one 64-byte line of every row.
+constexpr int kColumnBlock = 16;
+
+// Runs body(filter, ...) over [0, count) in parallel, each thread with its own filter states.
+// A thread that cannot set up its states or its buffers makes the whole call fail afterwards.
+template <typename Body>
+void InParallel(const Coefficients& c, int count, Body body) {
+    bool failed = false;
+    bool outOfMemory = false;
+    IppStatus status = ippStsNoErr;
+#pragma omp parallel
+    {
+        std::unique_ptr<LineFilter> filter;
+        try {
+            filter = std::make_unique<LineFilter>(c);
+        } catch (...) {
+#pragma omp critical(zu_iir_failure)
+            failed = true;
+        }
+#pragma omp for schedule(dynamic, 8)
+        for (int i = 0; i < count; ++i) {
+            if (!filter)
+                continue;
+            try {
+                body(*filter, i);
+            } catch (const NO_MEMORY_ERROR&) {
+#pragma omp critical(zu_iir_failure)
+                outOfMemory = true;
+            } catch (const IppStatus& st) {
+#pragma omp critical(zu_iir_failure)
+                status = st;
+            }
+        }
+    }
+    if (failed || outOfMemory)
+        throw NO_MEMORY_ERROR();
+    if (status != ippStsNoErr)
+        throw status;
+}
+
+void FilterRows(ZuImage& image, int p, const Coefficients& c) {
+    InParallel(c, image.size.height, [&](LineFilter& f, int y) {
+        f.Run(Row(image.planes[p], image.steps[p], y), image.size.width);
+    });
+}
+
+void FilterColumns(ZuImage& image, int p, const Coefficients& c) {
+    const int w = image.size.width, h = image.size.height;
+    const int blocks = (w + kColumnBlock - 1) / kColumnBlock;
+    InParallel(c, blocks, [&](LineFilter& f, int b) {
+        const int x0 = b * kColumnBlock, n = std::min(kColumnBlock, w - x0);
+        std::vector<float> lines(static_cast<size_t>(n) * h);  // line k holds column x0 + k
+        for (int y = 0; y < h; ++y) {
+            const float* row = Row(image.planes[p], image.steps[p], y) + x0;
+            for (int k = 0; k < n; ++k)
+                lines[static_cast<size_t>(k) * h + y] = row[k];
+        }
+        for (int k = 0; k < n; ++k)
+            f.Run(lines.data() + static_cast<size_t>(k) * h, h);
+        for (int y = 0; y < h; ++y) {
+            float* row = Row(image.planes[p], image.steps[p], y) + x0;
+            for (int k = 0; k < n; ++k)
+                row[k] = lines[static_cast<size_t>(k) * h + y];
+        }
+    });
+}
+
+}  // namespace
+
+// Refused before anything is written: sigma below 0.5 (where q nears 0 and the coefficients lose
+// all meaning), not a number or infinite, and lines shorter than the three samples the backward
+// start reads.
+void ZuImage::Gaussian_IIR_Blur(ZuImage const& src, double sigma) {
+    if (!(sigma >= 0.5) || !std::isfinite(sigma))
+        throw ippStsBadArgErr;
+    if (src.size.width < 3 || src.size.height < 3)
+        throw ippStsSizeErr;
+    zu_filters::PrepareDestination(*this, src, zu_filters::Walk::DestinationPlanes);
+    const Coefficients c = MakeCoefficients(sigma);
+    for (int j = 0; j < planeCount; ++j) {
+        if (src.planes[j] != planes[j])
+            ippiCopy_32f_C1R(src.planes[j], src.steps[j], planes[j], steps[j], size);
+        FilterRows(*this, j, c);
+        FilterColumns(*this, j, c);
+    }
+}
