@@ -177,6 +177,9 @@ class ZuImage {
     void operator=(ImageOverlayBlendParameters const& request);
     void ApplyTonalMask(ZuImage const& unfiltered, ZuImage const& filtered, float s, float m,
                         float h);
+    void UsmPS(ZuImage const& src, float amount, float radius, float threshold);
+    void LocalAutoLevels(ZuImage const& src, int r, bool highPass);
+    void ApplyLocalLinearFilter(ZuImage const& src, int r, float eps);
 
     // Kernels, blurs, recursive Gaussian, rank and morphology (filters/). Failures throw
     // NO_MEMORY_ERROR or IppStatus; a non-empty destination that does not fit is refused first.
