@@ -1,6 +1,7 @@
 // Blends against their per-pixel formulas, the worked values, and the operands they refuse.
 #include <gtest/gtest.h>
 
+#include "sharpen/blend_mode_kernels.h"
 #include "tests/filters/filter_test_support.h"
 
 using filter_test::FillRandom;
@@ -86,6 +87,22 @@ TEST(Blends, FollowTheirFormulasOnRandomImages) {
     ZuImage blendApart;
     blendApart = a.Blend_R(b, 0.3f);
     EXPECT_TRUE(Identical(blendIntoA, blendApart));
+}
+
+// Doubling is exact, so both overlays round like the per-pixel kernel wherever the base is not
+// exactly 0.5 (there the kernel takes its second branch, the overlays the mean of both).
+TEST(Blends, OverlayAgreesBitForBitWithTheKernel) {
+    ZuImage a(29, 7, 1), b(29, 7, 1);
+    FillRandom(a, 12, 0.0f, 1.0f);
+    FillRandom(b, 13, 0.0f, 1.0f);
+    ZuImage kernel(29, 7, 1);
+    BlendModeOverlayZu(kernel.planes[0], b.planes[0], a.planes[0], 7, 29, kernel.steps[0] / 4);
+    ZuImage now;
+    now.OverlayBlend(a, b);
+    ZuImage requested;
+    requested = a.OverlayBlend_R(b);
+    EXPECT_TRUE(Identical(now, kernel));
+    EXPECT_TRUE(Identical(requested, kernel));
 }
 
 TEST(Blends, OnePlaneBaseOverlaysEveryPlaneOfTheBlend) {
