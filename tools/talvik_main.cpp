@@ -11,6 +11,7 @@
 #include "host/plugin_module.h"
 #include "host/result_codes.h"
 #include "tools/command_line.h"
+#include "tools/passive_waiting.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ int Sharpen(const talvik::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    talvik::EnsurePassiveWaiting(argv);
     try {
         const talvik::CommandLine line =
             talvik::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
