@@ -13,7 +13,8 @@ namespace {
 
 constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
 constexpr std::size_t kSmallAlignment = 64;
-// Below this a block is copied or cleared on one thread: starting the team costs more.
+// Below this a block is copied or cleared on one thread: starting the team costs more. Above it the
+// block goes in 2 MiB chunks that threads take as they come free.
 constexpr std::size_t kParallelThreshold = std::size_t{4} << 20;
 
 std::size_t RoundUp(std::size_t value, std::size_t multiple) {
@@ -66,7 +67,7 @@ void ZeroInParallel(void* destination, std::size_t bytes) {
         return;
     }
     const long chunks = long((bytes + kHugePageSize - 1) / kHugePageSize);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, 1)
     for (long c = 0; c < chunks; ++c) {
         const std::size_t begin = std::size_t(c) * kHugePageSize;
         std::memset(out + begin, 0, std::min(kHugePageSize, bytes - begin));
@@ -81,7 +82,7 @@ void CopyInParallel(void* destination, const void* source, std::size_t bytes) {
         return;
     }
     const long chunks = long((bytes + kHugePageSize - 1) / kHugePageSize);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, 1)
     for (long c = 0; c < chunks; ++c) {
         const std::size_t begin = std::size_t(c) * kHugePageSize;
         std::memcpy(out + begin, in + begin, std::min(kHugePageSize, bytes - begin));

@@ -7,7 +7,8 @@ namespace {
 
 using Table = std::array<std::uint16_t, 65536>;
 
-// Below this many samples one thread maps faster than a team can start.
+// Below this many samples one thread maps faster than a team can start; above it threads take
+// runs of this many as they come free.
 constexpr std::size_t kParallelCount = std::size_t{1} << 16;
 
 // round(v * 32768 / 65535); 65535 is odd, so no value lies halfway.
@@ -57,7 +58,7 @@ std::uint16_t HostToFile16(std::uint16_t hostValue) {
 
 void FileToHost16(std::uint16_t* samples, std::size_t count) {
     const Table& table = FileToHostTable();
-#pragma omp parallel for schedule(static) if (count >= kParallelCount)
+#pragma omp parallel for schedule(dynamic, kParallelCount) if (count >= kParallelCount)
     for (std::size_t i = 0; i < count; ++i) {
         samples[i] = table[samples[i]];
     }
@@ -65,7 +66,7 @@ void FileToHost16(std::uint16_t* samples, std::size_t count) {
 
 void HostToFile16(const std::uint16_t* hostSamples, std::uint16_t* fileSamples, std::size_t count) {
     const Table& table = HostToFileTable();
-#pragma omp parallel for schedule(static) if (count >= kParallelCount)
+#pragma omp parallel for schedule(dynamic, kParallelCount) if (count >= kParallelCount)
     for (std::size_t i = 0; i < count; ++i) {
         fileSamples[i] = table[hostSamples[i]];
     }
@@ -73,7 +74,7 @@ void HostToFile16(const std::uint16_t* hostSamples, std::uint16_t* fileSamples, 
 
 void FileToHost16(std::uint16_t* samples, std::uint16_t* originals, std::size_t count) {
     const Table& table = FileToHostTable();
-#pragma omp parallel for schedule(static) if (count >= kParallelCount)
+#pragma omp parallel for schedule(dynamic, kParallelCount) if (count >= kParallelCount)
     for (std::size_t i = 0; i < count; ++i) {
         originals[i] = samples[i];
         samples[i] = table[samples[i]];
@@ -88,7 +89,7 @@ void HostToFile16(const std::uint16_t* hostSamples, const std::uint16_t* origina
     }
     const Table& toHost = FileToHostTable();
     const Table& toFile = HostToFileTable();
-#pragma omp parallel for schedule(static) if (count >= kParallelCount)
+#pragma omp parallel for schedule(dynamic, kParallelCount) if (count >= kParallelCount)
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint16_t host = hostSamples[i];
         fileSamples[i] = toHost[originals[i]] == host ? originals[i] : toFile[host];
