@@ -9,13 +9,18 @@
 
 namespace zu_lanes {
 
+// Rows a thread takes at a time: enough to stream, few enough that threads whose core is shared
+// with other work take fewer of them.
+constexpr int kRowsPerChunk = 16;
+
 // Runs group(offset) for the offset of every group of four of every row; one OpenMP region whose
-// static schedule gives every thread one contiguous run of rows.
+// threads take runs of kRowsPerChunk rows as they come free. Every result depends only on its own
+// position, so the split does not change a bit.
 template <typename Group>
 inline void ForEachGroup(int rows, int cols, int stride, Group group) {
     if (rows <= 0 || cols <= 0)
         return;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, kRowsPerChunk)
     for (int r = 0; r < rows; ++r) {
         const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(r) * stride;
         for (int c = 0; c < cols; c += 4)
@@ -115,6 +120,13 @@ inline __m128 Tonal(__m128 unfiltered, __m128 filtered, const TonalLanes& f, con
                    _mm_add_ps(_mm_mul_ps(midtone, f.midtone), _mm_mul_ps(highlight, f.highlight))),
         k);
     return _mm_add_ps(_mm_mul_ps(filtered, w), _mm_mul_ps(unfiltered, _mm_sub_ps(k.one, w)));
+}
+
+// ExtractYChannelZu: ((red x 0.25) + (green x 0.5)) + (blue x 0.25).
+inline __m128 Luma(__m128 r, __m128 g, __m128 b) {
+    const __m128 quarter = _mm_set1_ps(0.25f), half = _mm_set1_ps(0.5f);
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(r, quarter), _mm_mul_ps(g, half)),
+                      _mm_mul_ps(b, quarter));
 }
 
 // The luminance write-back: d added to the red, green and blue groups at offset i, in that order.

@@ -149,7 +149,8 @@ IppStatus ippiResizeLinear_32f_C1R(const Ipp32f* pSrc, Ipp32s srcStep, Ipp32f* p
         float* a = reinterpret_cast<float*>(pBuffer) + 2 * rowFloats * omp_get_thread_num();
         float* b = a + rowFloats;
         int aRow = -1, bRow = -1;  // source rows held by a and b
-#pragma omp for schedule(static)
+        // Runs of rows taken as threads come free; each run blends its first source rows anew.
+#pragma omp for schedule(dynamic, 32)
         for (int y = 0; y < h; ++y) {
             const Tap t = rows[y];
             // Keep whichever held row is still needed; blend the missing ones.

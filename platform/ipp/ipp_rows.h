@@ -22,11 +22,14 @@ inline bool BadRoi(IppiSize roi) {
 // region) runs on its own thread since nested regions do not fork.
 constexpr long kParallelPixels = 1L << 16;
 
+// Rows a thread takes at a time, so that threads whose core is shared with other work take fewer.
+constexpr int kRowsPerChunk = 16;
+
 // Calls body(y) for every row of roi, in parallel for large regions.
 template <typename Body>
 void ForEachRow(IppiSize roi, Body body) {
     const bool large = long(roi.width) * roi.height >= kParallelPixels;
-#pragma omp parallel for schedule(static) if (large)
+#pragma omp parallel for schedule(dynamic, kRowsPerChunk) if (large)
     for (int y = 0; y < roi.height; ++y) {
         body(y);
     }
