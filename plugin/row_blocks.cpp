@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstddef>
+#include <exception>
+#include <memory>
+#include <vector>
 
 #include "plugin/depth_table.h"
 #include "plugin/row_block_loop.h"
@@ -18,6 +21,81 @@ constexpr int kMaxRowBlocks = 4;
 constexpr int kRowBlockMinHeight = 200;
 // The host's 16-bit samples run 0..32768.
 constexpr float kHost16Maximum = 32768.0f;
+
+// Strip `strip` of the `strips` strips of block `block`.
+struct StripAt {
+    int block;
+    int strip;
+    int strips;
+};
+
+// The block views of an image: `count` blocks of blockSize rows, the last taking the rest.
+std::vector<ZuImage> BlockViews(ZuImage& image, IppiSize blockSize, int count) {
+    std::vector<ZuImage> blocks;
+    blocks.reserve(std::size_t(count));
+    for (int b = 0; b < count; ++b) {
+        blocks.emplace_back();
+        blocks.back().Block(image, blockSize, b, count, 0);
+    }
+    return blocks;
+}
+
+// Every strip of every block, in row order.
+std::vector<StripAt> StripsOf(const std::vector<ZuImage>& blocks) {
+    std::vector<StripAt> strips;
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const int count = StripCount(blocks[b].size.height);
+        for (int s = 0; s < count; ++s) {
+            strips.push_back(StripAt{int(b), s, count});
+        }
+    }
+    return strips;
+}
+
+ZuImage StripView(const ZuImage& block, int width, const StripAt& at) {
+    ZuImage strip;
+    strip.Block(block, IppiSize{width, kStripRows}, at.strip, at.strips, 0);
+    return strip;
+}
+
+std::ptrdiff_t FirstRowOf(const StripAt& at, int blockHeight) {
+    return std::ptrdiff_t(at.block) * blockHeight + std::ptrdiff_t(at.strip) * kStripRows;
+}
+
+// Runs body(strip, scratch) for every strip in one parallel region. Threads take the strips one
+// at a time as they come free, so a thread whose core is shared with other work takes fewer, and
+// more than four threads can work. Each strip covers the same rows whichever thread takes it, so
+// the result does not change. A thread converts through one scratch set of its own, allocated
+// when it takes its first strip. An exception may not leave the region, so the first one is kept
+// and thrown again on the calling thread.
+template <typename Body>
+void ForEachStrip(const std::vector<StripAt>& strips, ScratchAllocator allocate, int width,
+                  Body body) {
+    std::exception_ptr failure;
+#pragma omp parallel
+    {
+        std::unique_ptr<ScratchSet> scratch;
+#pragma omp for schedule(dynamic, 1)
+        for (std::size_t i = 0; i < strips.size(); ++i) {
+            try {
+                if (scratch == nullptr) {
+                    auto fresh = std::make_unique<ScratchSet>(allocate, width, kStripRows);
+                    fresh->RequireComplete();
+                    scratch = std::move(fresh);
+                }
+                body(strips[i], *scratch);
+            } catch (...) {
+#pragma omp critical(talvik_row_block_failure)
+                if (failure == nullptr) {
+                    failure = std::current_exception();
+                }
+            }
+        }
+    }
+    if (failure != nullptr) {
+        std::rethrow_exception(failure);
+    }
+}
 
 }  // namespace
 
@@ -41,21 +119,13 @@ void Pre(ZuImage& image, bool, PS_Database& database) {
     const int width = image.size.width;
     const int count = RowBlockCount(image.size.height);
     const int blockHeight = RowBlockHeight(image.size.height, count);
-    const IppiSize blockSize{width, blockHeight};
-    ForEachRowBlock(count, [&](int b) {
-        ZuImage block;
-        block.Block(image, blockSize, b, count, 0);
-        const int strips = StripCount(block.size.height);
-        char* src = RowAt(database.inData, std::ptrdiff_t(b) * blockHeight, database.inRowBytes);
-        ScratchSet scratch(depth->allocate, width, kStripRows);
-        scratch.RequireComplete();
-        for (int s = 0; s < strips; ++s) {
-            ZuImage strip;
-            strip.Block(block, IppiSize{width, kStripRows}, s, strips, 0);
+    const std::vector<ZuImage> blocks = BlockViews(image, IppiSize{width, blockHeight}, count);
+    ForEachStrip(
+        StripsOf(blocks), depth->allocate, width, [&](const StripAt& at, ScratchSet& scratch) {
+            ZuImage strip = StripView(blocks[std::size_t(at.block)], width, at);
+            char* src = RowAt(database.inData, FirstRowOf(at, blockHeight), database.inRowBytes);
             FillFromHost(strip, *depth, scratch, src, database.inRowBytes);
-            src = RowAt(src, strip.size.height, database.inRowBytes);
-        }
-    });
+        });
 }
 
 void Post(ZuImage& result, ZuImage& source, float opacity, bool twist, PS_Database& database,
@@ -69,39 +139,31 @@ void Post(ZuImage& result, ZuImage& source, float opacity, bool twist, PS_Databa
     const int blockHeight = RowBlockHeight(source.size.height, count);
     const IppiSize blockSize{width, blockHeight};
     const float complement = 1.0f - opacity;
-    ForEachRowBlock(count, [&](int b) {
-        ZuImage sourceBlock;
-        sourceBlock.Block(source, blockSize, b, count, 0);
-        ZuImage resultBlock;
-        resultBlock.Block(result, blockSize, b, count, 0);
-        const int strips = StripCount(sourceBlock.size.height);
-        char* dst = RowAt(database.outData, std::ptrdiff_t(b) * blockHeight, database.outRowBytes);
-        ScratchSet scratch(depth->allocate, width, kStripRows);
-        scratch.RequireComplete();
-        for (int k = 0; k < strips; ++k) {
-            ZuImage q;
-            q.Block(sourceBlock, IppiSize{width, kStripRows}, k, strips, 0);
-            ZuImage r;
-            r.Block(resultBlock, IppiSize{width, kStripRows}, k, strips, 0);
-            if (twist) {
-                r.Color_Twist(r, YUVtoRGB);
-            }
-            if (blend && opacity < 1.0f) {
-                r.Threshold_I(1.0f);
-                r *= opacity;
-                q *= complement;
-                r += q;
-            }
-            if (depth->scale != 0.0f) {
-                r *= depth->scale;
-            }
-            if (database.depthKind == kDepth16) {
-                // Sharpening overshoot near white would otherwise write samples the host
-                // cannot hold.
-                r.Threshold_I(kHost16Maximum);
-            }
-            depth->toHost(r, scratch.planes, scratch.steps, dst, database.outRowBytes);
-            dst = RowAt(dst, r.size.height, database.outRowBytes);
-        }
-    });
+    const std::vector<ZuImage> sourceBlocks = BlockViews(source, blockSize, count);
+    const std::vector<ZuImage> resultBlocks = BlockViews(result, blockSize, count);
+    ForEachStrip(StripsOf(sourceBlocks), depth->allocate, width,
+                 [&](const StripAt& at, ScratchSet& scratch) {
+                     ZuImage q = StripView(sourceBlocks[std::size_t(at.block)], width, at);
+                     ZuImage r = StripView(resultBlocks[std::size_t(at.block)], width, at);
+                     if (twist) {
+                         r.Color_Twist(r, YUVtoRGB);
+                     }
+                     if (blend && opacity < 1.0f) {
+                         r.Threshold_I(1.0f);
+                         r *= opacity;
+                         q *= complement;
+                         r += q;
+                     }
+                     if (depth->scale != 0.0f) {
+                         r *= depth->scale;
+                     }
+                     if (database.depthKind == kDepth16) {
+                         // Sharpening overshoot near white would otherwise write samples the
+                         // host cannot hold.
+                         r.Threshold_I(kHost16Maximum);
+                     }
+                     char* dst =
+                         RowAt(database.outData, FirstRowOf(at, blockHeight), database.outRowBytes);
+                     depth->toHost(r, scratch.planes, scratch.steps, dst, database.outRowBytes);
+                 });
 }
