@@ -63,13 +63,9 @@ void ApplyTonalMaskZu(float* dst, const float* unfiltered, const float* filtered
 
 void ExtractYChannelZu(float* dst, const float* red, const float* green, const float* blue,
                        int rows, int cols, int stride) {
-    const __m128 quarter = _mm_set1_ps(0.25f), half = _mm_set1_ps(0.5f);
     ForEachGroup(rows, cols, stride, [=](std::ptrdiff_t i) {
-        const __m128 r = _mm_loadu_ps(red + i);
-        const __m128 g = _mm_loadu_ps(green + i);
-        const __m128 b = _mm_loadu_ps(blue + i);
-        _mm_store_ps(dst + i, _mm_add_ps(_mm_add_ps(_mm_mul_ps(r, quarter), _mm_mul_ps(g, half)),
-                                         _mm_mul_ps(b, quarter)));
+        _mm_store_ps(dst + i, zu_lanes::Luma(_mm_loadu_ps(red + i), _mm_loadu_ps(green + i),
+                                             _mm_loadu_ps(blue + i)));
     });
 }
 

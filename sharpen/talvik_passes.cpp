@@ -37,15 +37,15 @@ struct PartialGroup {
 };
 
 // Runs group(offset, access) for every group of four of every row, access being WholeGroup or the
-// row's final PartialGroup; one OpenMP region whose static schedule gives every thread one
-// contiguous run of rows.
+// row's final PartialGroup; one OpenMP region whose threads take runs of rows as they come free,
+// as the kernels do.
 template <typename Group>
 void ForEachGroupWithinWidth(int rows, int cols, int stride, Group group) {
     if (rows <= 0 || cols <= 0)
         return;
     const int whole = cols / 4 * 4;
     const PartialGroup tail{cols - whole};
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, zu_lanes::kRowsPerChunk)
     for (int r = 0; r < rows; ++r) {
         const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(r) * stride;
         for (int c = 0; c < whole; c += 4)
@@ -89,11 +89,13 @@ void PlaneOutput(float* plane, const float* darkBlur, const float* lightBlur, in
     });
 }
 
+// The luminance is worked out again from the colour planes, which are unchanged until this pass:
+// the same bits as the luminance plane the blurs were made from, which need not be kept.
 template <bool kTonal>
-void LumaOutput(float* red, float* green, float* blue, const float* luma, const float* darkBlur,
+void LumaOutput(float* red, float* green, float* blue, const float* darkBlur,
                 const float* lightBlur, int rows, int cols, int stride, const Lanes& l) {
     ForEachGroupWithinWidth(rows, cols, stride, [=, &l](std::ptrdiff_t i, auto a) {
-        const __m128 y = a.Load(luma + i);
+        const __m128 y = zu_lanes::Luma(a.Load(red + i), a.Load(green + i), a.Load(blue + i));
         const __m128 d = _mm_mul_ps(
             _mm_sub_ps(Sharpened<kTonal>(y, darkBlur, lightBlur, i, a, l), y), l.opacity);
         // The luminance write-back: d added to red, green and blue.
@@ -134,14 +136,14 @@ void TalvikPlaneOutputZu(float* plane, const float* darkBlur, const float* light
         PlaneOutput<false>(plane, darkBlur, lightBlur, rows, cols, stride, l);
 }
 
-void TalvikLumaOutputZu(float* red, float* green, float* blue, const float* luma,
-                        const float* darkBlur, const float* lightBlur, int rows, int cols,
-                        int stride, const TalvikPassSettings& s) {
+void TalvikLumaOutputZu(float* red, float* green, float* blue, const float* darkBlur,
+                        const float* lightBlur, int rows, int cols, int stride,
+                        const TalvikPassSettings& s) {
     const Lanes l(s);
     if (s.tonalMask)
-        LumaOutput<true>(red, green, blue, luma, darkBlur, lightBlur, rows, cols, stride, l);
+        LumaOutput<true>(red, green, blue, darkBlur, lightBlur, rows, cols, stride, l);
     else
-        LumaOutput<false>(red, green, blue, luma, darkBlur, lightBlur, rows, cols, stride, l);
+        LumaOutput<false>(red, green, blue, darkBlur, lightBlur, rows, cols, stride, l);
 }
 
 void TalvikGreyOutputZu(float* plane, const float* darkBlur, const float* lightBlur, int rows,

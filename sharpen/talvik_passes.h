@@ -31,11 +31,12 @@ void TalvikPassesZu(float* dst, const float* src, const float* darkBlur, const f
 void TalvikPlaneOutputZu(float* plane, const float* darkBlur, const float* lightBlur, int rows,
                          int cols, int stride, const TalvikPassSettings& s);
 
-// TalvikWrapper's luminance path after the blurs of luma: with r = the combined value of luma
-// (tonally masked when the mask is on), d = (r - luma) x opacity is added to red, green and blue.
-void TalvikLumaOutputZu(float* red, float* green, float* blue, const float* luma,
-                        const float* darkBlur, const float* lightBlur, int rows, int cols,
-                        int stride, const TalvikPassSettings& s);
+// TalvikWrapper's luminance path after the blurs of the luminance: with luma = ExtractYChannelZu's
+// value of red, green and blue and r = the combined value of luma (tonally masked when the mask is
+// on), d = (r - luma) x opacity is added to red, green and blue.
+void TalvikLumaOutputZu(float* red, float* green, float* blue, const float* darkBlur,
+                        const float* lightBlur, int rows, int cols, int stride,
+                        const TalvikPassSettings& s);
 
 // The same for a grey image, whose one plane is its own luminance: plane += (r - plane) x opacity.
 void TalvikGreyOutputZu(float* plane, const float* darkBlur, const float* lightBlur, int rows,

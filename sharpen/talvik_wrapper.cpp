@@ -54,7 +54,8 @@ void CheckTemporary(const ZuImage& image, int step) {
 }
 
 // Luminance path: Y of planes 0, 1, 2, its two blurs, then one pass that sharpens Y, masks it and
-// adds the change to the three planes.
+// adds the change to the three planes. That pass works Y out again from the planes, so a large
+// blur can be made over the luminance plane itself.
 void LuminancePath(ZuImage& image, const TalvikDerivedSettings& d) {
     const int rows = image.size.height, cols = image.size.width, stride = image.steps[0] / 4;
     ZuImage luma(image.size, 1);
@@ -62,10 +63,10 @@ void LuminancePath(ZuImage& image, const TalvikDerivedSettings& d) {
     ExtractYChannelZu(luma.planes[0], image.planes[0], image.planes[1], image.planes[2], rows, cols,
                       stride);
     TalvikBlurs blurs;
-    blurs.Make(luma, d.filter.darkRadius, d.filter.lightRadius);
+    blurs.MakeOver(luma, d.filter.darkRadius, d.filter.lightRadius);
     CheckTemporary(image, blurs.Step());
-    TalvikLumaOutputZu(image.planes[0], image.planes[1], image.planes[2], luma.planes[0],
-                       blurs.Dark(), blurs.Light(), rows, cols, stride, PassSettings(d));
+    TalvikLumaOutputZu(image.planes[0], image.planes[1], image.planes[2], blurs.Dark(),
+                       blurs.Light(), rows, cols, stride, PassSettings(d));
 }
 
 // A grey image is its own luminance: plane 0 is sharpened and gains the change by the opacity.

@@ -98,8 +98,8 @@ TEST_P(FusedPasses, SameBitsAsTheKernelsInTurn) {
     Copy(r, r1), Copy(g, g1), Copy(b, b1), Copy(r, r2), Copy(g, g2), Copy(b, b2);
     SetYChannelOutputZu(r1.data(), g1.data(), b1.data(), luma.data(), expected.data(), h, w, st,
                         s.opacity);
-    TalvikLumaOutputZu(r2.data(), g2.data(), b2.data(), luma.data(), darkBlur.data(),
-                       lightBlur.data(), h, w, st, s);
+    TalvikLumaOutputZu(r2.data(), g2.data(), b2.data(), darkBlur.data(), lightBlur.data(), h, w, st,
+                       s);
     EXPECT_TRUE(RegionsIdentical(View(r2), View(r1), w, h));
     EXPECT_TRUE(RegionsIdentical(View(g2), View(g1), w, h));
     EXPECT_TRUE(RegionsIdentical(View(b2), View(b1), w, h));
