@@ -8,6 +8,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 
 #include "image/zu_image.h"
@@ -57,6 +59,16 @@ class GaussianFilter {
     IppBuffer spec_;
     IppBuffer buffer_;
 };
+
+// Copies `size` of a plane at pitch fromStep (bytes) into one at pitch toStep.
+void CopyRows(const float* from, int fromStep, float* to, int toStep, IppiSize size) {
+#pragma omp parallel for schedule(dynamic, 16)
+    for (int y = 0; y < size.height; ++y) {
+        std::memcpy(reinterpret_cast<char*>(to) + std::ptrdiff_t(y) * toStep,
+                    reinterpret_cast<const char*>(from) + std::ptrdiff_t(y) * fromStep,
+                    sizeof(float) * std::size_t(size.width));
+    }
+}
 
 }  // namespace
 
@@ -114,14 +126,17 @@ void ZuImage::GaussBlurDecimate(const ZuImage& src, float sigma, int kernelFacto
         return;
     }
 
-    // Only plane 0 is shrunk, blurred and stretched.
+    // Only plane 0 is shrunk, blurred and stretched. Once shrunk, the source is read no more and
+    // the destination's plane (the source's own when they are one) is free until the stretch: the
+    // Gaussian writes into its top left corner, at its own pitch, and the result is copied back,
+    // rather than filtering the small plane in place, which would copy it aside into fresh memory.
     ZuImage small(plan.smallSize, 1);
     ResizeLinearPlane(src.planes[0], src.steps[0], src.size, small.planes[0], small.steps[0],
                       plan.smallSize);
     {
         GaussianFilter gauss(plan.smallSize, plan.kernelSize, plan.sigma);
-        gauss.Filter(small.planes[0], small.steps[0], small.planes[0], small.steps[0],
-                     plan.smallSize);
+        gauss.Filter(small.planes[0], small.steps[0], planes[0], steps[0], plan.smallSize);
     }
+    CopyRows(planes[0], steps[0], small.planes[0], small.steps[0], plan.smallSize);
     ResizeLinearPlane(small.planes[0], small.steps[0], plan.smallSize, planes[0], steps[0], size);
 }

@@ -241,6 +241,28 @@ TEST(GaussBlurDecimate, InPlaceEqualsOutOfPlace) {
     }
 }
 
+// The decimated blur works in its destination's plane before the stretch: into a view, it must
+// keep to the view's own pixels and leave the rest of the parent's rows as they were.
+TEST(GaussBlurDecimate, DecimatedBlurIntoAViewLeavesTheParentAlone) {
+    const int w = 1000, h = 800;
+    ZuImage src(w, h, 1), parent(3 * w, h + 10, 1), whole;
+    FillPattern(src, 0, 5);
+    for (int y = 0; y < h + 10; ++y)
+        for (int x = 0; x < 3 * w; ++x)
+            parent.planes[0][y * (parent.steps[0] / 4) + x] = -3.0f;
+    ZuImage view = parent.ROI(w, 5, w, h);
+    view.GaussBlurDecimate(src, 5.0f, 4);
+    whole.GaussBlurDecimate(src, 5.0f, 4);
+    EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return Pixel(view, 0, x, y); },
+                                 [&](int x, int y) { return Pixel(whole, 0, x, y); }, w, h));
+    const auto outside = [&](int x, int y) {
+        const bool inView = x >= w && x < 2 * w && y >= 5 && y < h + 5;
+        return inView ? -3.0f : Pixel(parent, 0, x, y);
+    };
+    EXPECT_TRUE(RegionsIdentical(
+        outside, [](int, int) { return -3.0f; }, 3 * w, h + 10));
+}
+
 TEST(GaussBlurDecimate, FailingTemporaryAllocationThrowsNoMemory) {
     ZuImage src(1000, 800, 1), dst(1000, 800, 1);
     FillPattern(src, 0, 2);
@@ -258,8 +280,8 @@ TEST(GaussBlurDecimate, NoMemoryForTheInPlaceCopyIsNoMemory) {
         int failingAllocation;
     };
     // In place without decimation: the copy aside is the only allocation. Decimated: the small
-    // temporary, then its copy aside for its in-place blur.
-    for (const Case c : {Case{200, 150, 3.0f, 1}, Case{1000, 800, 5.0f, 2}}) {
+    // temporary is (the small plane's blur goes through the destination's plane, not a copy).
+    for (const Case c : {Case{200, 150, 3.0f, 1}, Case{1000, 800, 5.0f, 1}}) {
         ZuImage image(c.width, c.height, 1);
         FillPattern(image, 0, 4);
         ipp_testing::FailNthPlaneAllocation(c.failingAllocation);

@@ -140,8 +140,8 @@ TEST_P(FusedPasses, WriteNothingPastTheWidth) {
     EXPECT_EQ(PastTheWidth(out), outBefore);
     TalvikPlaneOutputZu(r.data(), darkBlur.data(), lightBlur.data(), h, w, st, s);
     EXPECT_EQ(PastTheWidth(r), rBefore);
-    TalvikLumaOutputZu(r.data(), g.data(), b.data(), out.data(), darkBlur.data(), lightBlur.data(),
-                       h, w, st, s);
+    TalvikLumaOutputZu(r.data(), g.data(), b.data(), darkBlur.data(), lightBlur.data(), h, w, st,
+                       s);
     EXPECT_EQ(PastTheWidth(r), rBefore);
     EXPECT_EQ(PastTheWidth(g), gBefore);
     EXPECT_EQ(PastTheWidth(b), bBefore);
