@@ -7,6 +7,7 @@
 
 #include "filters/operand_checks.h"
 #include "platform/ipp/ipp.h"
+#include "platform/ipp/ipp_rows.h"
 
 using zu_filters::Require;
 using zu_filters::SameSize;
@@ -28,9 +29,8 @@ void RequireCoveredBy(ZuImage const& dst, ZuImage const& src) {
 void ReciprocalPerPixel(ZuImage& image) {
     for (int i = 0; i < image.planeCount; ++i) {
         for (int y = 0; y < image.size.height; ++y) {
-            auto* row =
-                reinterpret_cast<char*>(image.planes[i]) + std::ptrdiff_t(y) * image.steps[i];
-            ippsDivCRev_32f_I(1.0f, reinterpret_cast<float*>(row), image.size.width);
+            float* row = ipp_detail::Row(image.planes[i], image.steps[i], y);
+            ippsDivCRev_32f_I(1.0f, row, image.size.width);
         }
     }
 }
@@ -54,10 +54,8 @@ ContrastEnds ContrastEndsFor(float s) {
 void PinLevelsBeyondEnds(ZuImage& result, ZuImage const& y) {
     for (int i = 0; i < result.planeCount; ++i) {
         for (int row = 0; row < result.size.height; ++row) {
-            auto* out = reinterpret_cast<float*>(reinterpret_cast<char*>(result.planes[i]) +
-                                                 std::ptrdiff_t(row) * result.steps[i]);
-            const auto* in = reinterpret_cast<const float*>(
-                reinterpret_cast<const char*>(y.planes[i]) + std::ptrdiff_t(row) * y.steps[i]);
+            float* out = ipp_detail::Row(result.planes[i], result.steps[i], row);
+            const float* in = ipp_detail::Row<const float>(y.planes[i], y.steps[i], row);
             for (int x = 0; x < result.size.width; ++x) {
                 if (!(in[x] > 0.0f))
                     out[x] = 0.0f;
