@@ -6,7 +6,13 @@
 //   box_r7        Box_Blur(r 7)                               cv::boxFilter, 15 x 15
 //   max_r5        Max(r 5)                                    cv::dilate, 11 x 11 rectangle
 //   iir_s30       Gaussian_IIR_Blur(sigma 30)                 cv::GaussianBlur, sigma 30
-// all with replicated edges. Besides Google Benchmark's table it prints, per case,
+// all with replicated edges. Two compositions run on three such planes (a colour image):
+//   usm_r2_t002   UsmPS(100, 2, 0.02)                         thresholded unsharp mask: 21 x 21
+//                                                             Gaussian, difference, |d| > t mask
+//   guided_r8     ApplyLocalLinearFilter(8, 0.01)             self-guided filter from cv::boxFilter
+//                                                             and OpenCV arithmetic Besides Google
+//                                                             Benchmark's table it prints, per
+//                                                             case,
 // "ratio CASE OURS_MS PEER_MS OURS/PEER" from the medians of the iterations.
 #include <benchmark/benchmark.h>
 
@@ -77,6 +83,72 @@ Fixture& Data() {
     return fixture;
 }
 
+// The colour image of the compositions: three planes filled like the single one, each shifted so
+// the planes differ.
+struct ColourFixture {
+    ZuImage src{kWidth, kHeight, 3};
+    ZuImage ours{kWidth, kHeight, 3};
+    ZuImage peer{kWidth, kHeight, 3};
+    ColourFixture() {
+        for (int i = 0; i < 3; ++i) {
+            ZuImage plane = src.Plane(i);
+            FillChart(plane);
+            plane *= 1.0f - 0.1f * static_cast<float>(i);
+            ZuImage ourPlane = ours.Plane(i);
+            Touch(ourPlane);
+            ZuImage peerPlane = peer.Plane(i);
+            Touch(peerPlane);
+        }
+    }
+};
+
+ColourFixture& ColourData() {
+    static ColourFixture fixture;
+    return fixture;
+}
+
+cv::Mat MatOfPlane(const ZuImage& img, int i) {
+    return cv::Mat(img.size.height, img.size.width, CV_32F, img.planes[i],
+                   static_cast<size_t>(img.steps[i]));
+}
+
+// The textbook thresholded unsharp mask, plane by plane: where |src - blur| > t the result is
+// src + amount (src - blur), elsewhere src.
+void PeerUnsharpMask(ColourFixture& d, float amount, float sigma, float threshold) {
+    cv::Mat blur, detail, mask;
+    for (int i = 0; i < 3; ++i) {
+        const cv::Mat src = MatOfPlane(d.src, i);
+        cv::Mat out = MatOfPlane(d.peer, i);
+        cv::GaussianBlur(src, blur, cv::Size(21, 21), sigma, sigma, cv::BORDER_REPLICATE);
+        cv::subtract(src, blur, detail);
+        mask = cv::abs(detail) > threshold;
+        src.copyTo(out);
+        cv::scaleAdd(detail, amount, src, detail);
+        detail.copyTo(out, mask);
+    }
+}
+
+// The guided filter with each plane as its own guide, from box means.
+void PeerGuidedFilter(ColourFixture& d, int r, float eps) {
+    const cv::Size window(2 * r + 1, 2 * r + 1);
+    const auto box = [&](const cv::Mat& in, cv::Mat& out) {
+        cv::boxFilter(in, out, CV_32F, window, cv::Point(-1, -1), true, cv::BORDER_REPLICATE);
+    };
+    cv::Mat mean, meanSq, var, a, b, meanA, meanB;
+    for (int i = 0; i < 3; ++i) {
+        const cv::Mat src = MatOfPlane(d.src, i);
+        cv::Mat out = MatOfPlane(d.peer, i);
+        box(src, mean);
+        box(src.mul(src), meanSq);
+        var = meanSq - mean.mul(mean);
+        cv::divide(var, var + eps, a);
+        b = mean - a.mul(mean);
+        box(a, meanA);
+        box(b, meanB);
+        out = meanA.mul(src) + meanB;
+    }
+}
+
 std::map<std::string, std::vector<double>> gTimesMs;
 
 double Median(std::vector<double> v) {
@@ -125,6 +197,19 @@ const std::vector<Case>& Cases() {
              cv::Mat out = MatOf(d.peer);
              cv::GaussianBlur(MatOf(d.src), out, cv::Size(0, 0), 30.0, 30.0, cv::BORDER_REPLICATE);
          }},
+        // The compositions work on the colour image, not the single plane they are handed.
+        {"usm_r2_t002",
+         [](Fixture&) {
+             ColourFixture& d = ColourData();
+             d.ours.UsmPS(d.src, 100.0f, 2.0f, 0.02f);
+         },
+         [](Fixture&) { PeerUnsharpMask(ColourData(), 1.0f, 2.0f, 0.02f); }},
+        {"guided_r8",
+         [](Fixture&) {
+             ColourFixture& d = ColourData();
+             d.ours.ApplyLocalLinearFilter(d.src, 8, 0.01f);
+         },
+         [](Fixture&) { PeerGuidedFilter(ColourData(), 8, 0.01f); }},
     };
     return cases;
 }
@@ -151,6 +236,7 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     Data();
+    ColourData();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const Case& c : Cases()) {
