@@ -12,6 +12,7 @@
 #include "filters/destination.h"
 #include "filters/ipp_calls.h"
 #include "platform/ipp/ipp.h"
+#include "platform/ipp/ipp_rows.h"
 
 namespace {
 
@@ -108,14 +109,16 @@ float* Row(float* plane, int step, int y) {
 // Columns gathered this many at a time: one 64-byte line of every row.
 constexpr int kColumnBlock = 16;
 
-// Runs body(filter, ...) over [0, count) in parallel, each thread with its own filter states.
-// A thread that cannot set up its states or its buffers makes the whole call fail afterwards.
+// Runs body(filter, ...) over [0, count) lines of lineLength samples, in parallel when they are
+// many, each thread with its own filter states. A thread that cannot set up its states or its
+// buffers makes the whole call fail afterwards.
 template <typename Body>
-void InParallel(const Coefficients& c, int count, Body body) {
+void InParallel(const Coefficients& c, int count, int lineLength, Body body) {
+    const bool large = long(count) * lineLength >= ipp_detail::kParallelPixels;
     bool failed = false;
     bool outOfMemory = false;
     IppStatus status = ippStsNoErr;
-#pragma omp parallel
+#pragma omp parallel if (large)
     {
         std::unique_ptr<LineFilter> filter;
         try {
@@ -146,7 +149,7 @@ void InParallel(const Coefficients& c, int count, Body body) {
 }
 
 void FilterRows(ZuImage& image, int p, const Coefficients& c) {
-    InParallel(c, image.size.height, [&](LineFilter& f, int y) {
+    InParallel(c, image.size.height, image.size.width, [&](LineFilter& f, int y) {
         f.Run(Row(image.planes[p], image.steps[p], y), image.size.width);
     });
 }
@@ -154,7 +157,7 @@ void FilterRows(ZuImage& image, int p, const Coefficients& c) {
 void FilterColumns(ZuImage& image, int p, const Coefficients& c) {
     const int w = image.size.width, h = image.size.height;
     const int blocks = (w + kColumnBlock - 1) / kColumnBlock;
-    InParallel(c, blocks, [&](LineFilter& f, int b) {
+    InParallel(c, blocks, kColumnBlock * h, [&](LineFilter& f, int b) {
         const int x0 = b * kColumnBlock, n = std::min(kColumnBlock, w - x0);
         std::vector<float> lines(static_cast<size_t>(n) * h);  // line k holds column x0 + k
         for (int y = 0; y < h; ++y) {

@@ -14,7 +14,7 @@
 template <typename Body>
 void ForEachRowBlock(int count, Body body) {
     std::exception_ptr failure;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (count > 1)
     for (int b = 0; b < count; ++b) {
         try {
             body(b);

@@ -72,7 +72,7 @@ template <typename Body>
 void ForEachStrip(const std::vector<StripAt>& strips, ScratchAllocator allocate, int width,
                   Body body) {
     std::exception_ptr failure;
-#pragma omp parallel
+#pragma omp parallel if (strips.size() > 1)
     {
         std::unique_ptr<ScratchSet> scratch;
 #pragma omp for schedule(dynamic, 1)

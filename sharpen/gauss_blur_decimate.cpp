@@ -15,6 +15,7 @@
 #include "image/zu_image.h"
 #include "image/zu_resize_linear.h"
 #include "platform/ipp/ipp.h"
+#include "platform/ipp/ipp_rows.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ class GaussianFilter {
 
 // Copies `size` of a plane at pitch fromStep (bytes) into one at pitch toStep.
 void CopyRows(const float* from, int fromStep, float* to, int toStep, IppiSize size) {
-#pragma omp parallel for schedule(dynamic, 16)
+#pragma omp parallel for schedule( \
+    dynamic, 16) if (long(size.width) * size.height >= ipp_detail::kParallelPixels)
     for (int y = 0; y < size.height; ++y) {
         std::memcpy(reinterpret_cast<char*>(to) + std::ptrdiff_t(y) * toStep,
                     reinterpret_cast<const char*>(from) + std::ptrdiff_t(y) * fromStep,

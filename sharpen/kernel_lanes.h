@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include "platform/ipp/ipp_rows.h"
+
 namespace zu_lanes {
 
 // Rows a thread takes at a time: enough to stream, few enough that threads whose core is shared
@@ -20,7 +22,8 @@ template <typename Group>
 inline void ForEachGroup(int rows, int cols, int stride, Group group) {
     if (rows <= 0 || cols <= 0)
         return;
-#pragma omp parallel for schedule(dynamic, kRowsPerChunk)
+#pragma omp parallel for schedule( \
+    dynamic, kRowsPerChunk) if (long(rows) * cols >= ipp_detail::kParallelPixels)
     for (int r = 0; r < rows; ++r) {
         const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(r) * stride;
         for (int c = 0; c < cols; c += 4)

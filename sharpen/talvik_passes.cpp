@@ -45,7 +45,8 @@ void ForEachGroupWithinWidth(int rows, int cols, int stride, Group group) {
         return;
     const int whole = cols / 4 * 4;
     const PartialGroup tail{cols - whole};
-#pragma omp parallel for schedule(dynamic, zu_lanes::kRowsPerChunk)
+#pragma omp parallel for schedule( \
+    dynamic, zu_lanes::kRowsPerChunk) if (long(rows) * cols >= ipp_detail::kParallelPixels)
     for (int r = 0; r < rows; ++r) {
         const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(r) * stride;
         for (int c = 0; c < whole; c += 4)

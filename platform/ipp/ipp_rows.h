@@ -19,7 +19,9 @@ inline bool BadRoi(IppiSize roi) {
 }
 
 // Whole planes are worth several threads; a strip of a row block (already inside a parallel
-// region) runs on its own thread since nested regions do not fork.
+// region) runs on its own thread since nested regions do not fork. Regions smaller than this run
+// on the calling thread everywhere: waking a team costs more than their work, and far more when
+// the team's cores are shared with other programs.
 constexpr long kParallelPixels = 1L << 16;
 
 // Rows a thread takes at a time, so that threads whose core is shared with other work take fewer.

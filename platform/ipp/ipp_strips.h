@@ -17,6 +17,7 @@
 #include <opencv2/core.hpp>
 
 #include "platform/ipp/ipp_memory.h"
+#include "platform/ipp/ipp_rows.h"
 #include "platform/ipp/ipp_types.h"
 
 namespace ipp_strips {
@@ -57,7 +58,8 @@ inline bool SeparateFrom(cv::Mat& src, const cv::Mat& dst, AsidePlane& storage) 
     if (!storage)
         return false;
     cv::Mat aside(whole.height, whole.width, CV_32F, storage.get(), static_cast<size_t>(asideStep));
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (long(whole.width) * whole.height >= \
+                                              ipp_detail::kParallelPixels)
     for (int y = 0; y < whole.height; ++y)
         std::memcpy(aside.ptr<float>(y), origin + y * step, 4u * whole.width);
     src = aside(cv::Rect(offset.x, offset.y, src.cols, src.rows));
@@ -71,7 +73,7 @@ template <typename Filter>
 IppStatus ForEachStrip(int height, Filter filter) {
     const int strips = std::max(1, std::min(omp_get_max_threads(), height / 32));
     std::atomic<int> failed{0};
-#pragma omp parallel for schedule(static, 1)
+#pragma omp parallel for schedule(static, 1) if (strips > 1)
     for (int i = 0; i < strips; ++i) {
         const int y0 = static_cast<int>(static_cast<std::int64_t>(height) * i / strips);
         const int y1 = static_cast<int>(static_cast<std::int64_t>(height) * (i + 1) / strips);
