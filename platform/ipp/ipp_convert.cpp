@@ -26,6 +26,20 @@ IppStatus Widen(const In* src, int srcStep, Ipp32f* dst, int dstStep, IppiSize r
 // Clamp first, then round: the clamped value always fits the integer type, the comparison form
 // sends NaN to 0, and a value clamped to the type's maximum cannot round past it. The fraction
 // v - trunc(v) is exact in single precision, so halves are judged without a rounded v + 0.5.
+// The row is its own function with the mode fixed, so that the loop is vectorised: written
+// inline, every narrow store (which may alias anything) made it reload the captured width.
+template <typename Out, int kMax, bool kNearest>
+void NarrowRow(const Ipp32f* __restrict s, Out* __restrict d, int width) {
+    for (int x = 0; x < width; ++x) {
+        float v = s[x] > 0.0f ? s[x] : 0.0f;
+        v = v < float(kMax) ? v : float(kMax);
+        int whole = static_cast<int>(v);
+        if (kNearest)
+            whole += v - static_cast<float>(whole) >= 0.5f ? 1 : 0;
+        d[x] = static_cast<Out>(whole);
+    }
+}
+
 template <typename Out, int kMax>
 IppStatus Narrow(const Ipp32f* src, int srcStep, Out* dst, int dstStep, IppiSize roi,
                  IppRoundMode mode) {
@@ -35,19 +49,16 @@ IppStatus Narrow(const Ipp32f* src, int srcStep, Out* dst, int dstStep, IppiSize
         return ippStsSizeErr;
     if (mode != ippRndZero && mode != ippRndNear)
         return ippStsNotSupportedModeErr;
-    const bool nearest = mode == ippRndNear;
-    ForEachRow(roi, [&](int y) {
-        const Ipp32f* s = Row(src, srcStep, y);
-        Out* d = Row(dst, dstStep, y);
-        for (int x = 0; x < roi.width; ++x) {
-            float v = s[x] > 0.0f ? s[x] : 0.0f;
-            v = v < float(kMax) ? v : float(kMax);
-            int whole = static_cast<int>(v);
-            if (nearest && v - static_cast<float>(whole) >= 0.5f)
-                ++whole;
-            d[x] = static_cast<Out>(whole);
-        }
-    });
+    const int width = roi.width;
+    if (mode == ippRndNear) {
+        ForEachRow(roi, [=](int y) {
+            NarrowRow<Out, kMax, true>(Row(src, srcStep, y), Row(dst, dstStep, y), width);
+        });
+    } else {
+        ForEachRow(roi, [=](int y) {
+            NarrowRow<Out, kMax, false>(Row(src, srcStep, y), Row(dst, dstStep, y), width);
+        });
+    }
     return ippStsNoErr;
 }
 
