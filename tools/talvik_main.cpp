@@ -12,6 +12,7 @@
 #include "host/result_codes.h"
 #include "tools/command_line.h"
 #include "tools/passive_waiting.h"
+#include "tools/team_size.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ int Sharpen(const talvik::CommandLine& line) {
 
 int main(int argc, char** argv) {
     talvik::EnsurePassiveWaiting(argv);
+    talvik::FitTeamToFreeCores();
     try {
         const talvik::CommandLine line =
             talvik::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
