@@ -15,6 +15,7 @@
 #include "platform/ipp/ipp_point.h"
 #include "platform/ipp/ipp_rank.h"
 #include "platform/ipp/ipp_resize.h"
+#include "platform/ipp/ipp_row_column_filter.h"
 #include "platform/ipp/ipp_signal.h"
 #include "platform/ipp/ipp_transpose.h"
 #include "platform/ipp/ipp_types.h"

@@ -14,6 +14,7 @@ namespace {
 
 using filter_test::FillRandom;
 using filter_test::Identical;
+using filter_test::MarginSource;
 using filter_test::MatchesReference;
 using filter_test::ReadBordered;
 using filter_test::Snapshot;
@@ -45,17 +46,6 @@ double GaussSum(const ZuImage& src, int p, int x, int y, int kernelSize, double 
                    ReadBordered(src, p, x + i, y + j, border, 0.0f);
     return sum;
 }
-
-// A random w x h source inside a parent with a margin of random pixels, for the borders that read
-// memory around the region.
-struct MarginSource {
-    MarginSource(int w, int h, int planes, int margin, unsigned seed)
-        : parent(w + 2 * margin, h + 2 * margin, planes), view(parent.Sub_Section(margin)) {
-        FillRandom(parent, seed, 0.0f, 1.0f);
-    }
-    ZuImage parent;
-    ZuImage view;
-};
 
 // --- Gauss_Blur -------------------------------------------------------------------------------
 

@@ -21,6 +21,17 @@ inline void FillRandom(ZuImage& image, unsigned seed, float lo, float hi) {
     Fill(image, [&](int, int, int) { return dist(gen); });
 }
 
+// A random w x h source inside a parent with a margin of random pixels, for the borders that read
+// memory around the region.
+struct MarginSource {
+    MarginSource(int w, int h, int planes, int margin, unsigned seed)
+        : parent(w + 2 * margin, h + 2 * margin, planes), view(parent.Sub_Section(margin)) {
+        FillRandom(parent, seed, 0.0f, 1.0f);
+    }
+    ZuImage parent;
+    ZuImage view;
+};
+
 // Every pixel of every plane of `image` within `tolerance` of expected(plane, x, y).
 inline ::testing::AssertionResult MatchesReference(
     const ZuImage& image, const std::function<double(int, int, int)>& expected, double tolerance) {
