@@ -47,6 +47,9 @@ class ZuImage {
     ZuImage(int width, int height, int planeCount);
     ZuImage(IppiSize size, int planeCount);
     ZuImage(float* buffer, IppiSize size, int planeCount);
+    // Reads back a text dump written by Write: an owned one-plane image. A file that cannot be
+    // read or does not hold a whole, well-formed dump throws std::runtime_error naming the path.
+    explicit ZuImage(const char* name);
     // Adopts other's pixels and arrays (not copies); other is left empty. See operator=(ZuImage*).
     explicit ZuImage(ZuImage* other);
     // Evaluates a deferred expression into a new owned image shaped like its left operand.
@@ -159,6 +162,23 @@ class ZuImage {
     void ApplyLut(ZuImage const& src, const float* levels, const float* values, int n);
     // Plane 0: v becomes table[trunc(v * (n - 0.001))], the index held to 0..n-1 (NaN gives 0).
     void Apply_Lut(const float* table, int n);
+
+    // --- colour difference --------------------------------------------------------------------
+    // This image = the weighted colour difference of every pixel of lab (L*, a*, b* in planes 0 to
+    // 2) from the reference colour ref; w[2] weighs lightness, w[1] chroma, w[0] hue. This image
+    // must be empty or one plane of lab's size; anything else is refused before it is written.
+    void Delta_E(ZuImage const& lab, const float* ref, const float* w);
+    // The same with this image as the Lab source; it becomes the one-plane difference.
+    void Delta_E(const float* ref, const float* w);
+
+    // --- test pattern, export and text dump ----------------------------------------------------
+    // Zeros two diagonals t pixels wide and a centre line t - 1 wide into every plane.
+    void CrossIt_I(int t);
+    // Every plane into dst, plane after plane, row after row, width floats a row, no gaps.
+    void CopyToMatlab(float* dst) const;
+    // Plane 0 as text: height, width and "1" on three lines, then one value a line. Throws
+    // std::runtime_error naming the path and the reason when the file cannot be written.
+    void Write(const char* name) const;
 
     // --- filters (bodies live with the subsystem that owns them) ---------------------------------
     void GaussBlurDecimate(const ZuImage& src, float sigma, int kernelFactor);
