@@ -104,6 +104,7 @@ void FilterHost::Attach(Document& document, std::optional<VRect> area) {
     CheckFilterArea(document, rect);
     Detach();
     document_ = &document;
+    advanceStateCalls_ = 0;
 
     bigDocument_ = BigDocumentRecord{};
     bigDocument_.PluginUsing32BitCoordinates =
@@ -202,12 +203,19 @@ RunOutcome FilterHost::Run(Document& document, const Descriptor* settings,
 }
 
 OSErr FilterHost::AdvanceStateProc() {
-    return gActiveHost != nullptr ? gActiveHost->Advance() : OSErr(kRequestOutsideErr);
+    if (gActiveHost == nullptr) {
+        return kRequestOutsideErr;
+    }
+    ++gActiveHost->advanceStateCalls_;
+    return gActiveHost->Advance();
 }
 
 OSErr FilterHost::Advance() {
     if (document_ == nullptr) {
         return kRequestOutsideErr;
+    }
+    if (options_.deliveryError != 0) {
+        return FailDelivery(options_.deliveryError);
     }
     try {
         CommitOutput();

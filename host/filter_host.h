@@ -35,6 +35,8 @@ struct HostOptions {
     // Rectangles in the 32-bit big-document record even when the document would fit the 16-bit
     // fields (documents that do not fit always use it).
     bool use32BitCoordinates = false;
+    // When not 0, every delivery fails with this error, as when the host runs out of memory.
+    OSErr deliveryError = 0;
 };
 
 struct RunOutcome {
@@ -76,6 +78,8 @@ class FilterHost {
     BigDocumentRecord& bigDocument() { return bigDocument_; }
     DescriptorParameters& descriptorParameters() { return descriptorParameters_; }
     std::intptr_t dataWord() const { return data_; }
+    // How often the plug-in called advanceState since the last Attach (or Run).
+    int advanceStateCalls() const { return advanceStateCalls_; }
     // The plug-in's parameter block, kept between runs; null until the plug-in makes one.
     Handle parameters() const { return record_.parameters; }
 
@@ -123,6 +127,7 @@ class FilterHost {
     Delivery input_;
     Delivery output_;
     OSErr deliveryError_ = 0;
+    int advanceStateCalls_ = 0;
 };
 
 }  // namespace host

@@ -24,6 +24,8 @@ constexpr OSErr kBadHandleErr = -109;
 std::mutex gMutex;
 std::unordered_set<HandleRecord*> gLive;
 int gFailNewCountdown = 0;
+bool gFailNewOnwards = false;  // the marked new handle and every later one fail
+bool gFailingNew = false;
 int gFailLockCountdown = 0;
 
 // Counts down a test seam; true for the call it marked. Caller holds gMutex.
@@ -32,6 +34,15 @@ bool Trips(int& countdown) {
         return false;
     }
     return --countdown == 0;
+}
+
+// Caller holds gMutex.
+bool NewFails() {
+    if (Trips(gFailNewCountdown)) {
+        gFailingNew = gFailNewOnwards;
+        return true;
+    }
+    return gFailingNew;
 }
 
 // Caller holds gMutex.
@@ -105,7 +116,7 @@ HandleProcs* HostHandleProcs() {
 
 Handle NewHandle(std::size_t size) {
     std::lock_guard<std::mutex> lock(gMutex);
-    if (Trips(gFailNewCountdown)) {
+    if (NewFails()) {
         return nullptr;
     }
     auto* record = static_cast<HandleRecord*>(std::malloc(sizeof(HandleRecord)));
@@ -154,11 +165,25 @@ namespace testing {
 void FailNewHandle(int nth) {
     std::lock_guard<std::mutex> lock(gMutex);
     gFailNewCountdown = nth;
+    gFailNewOnwards = false;
+    gFailingNew = false;
+}
+
+void FailNewHandlesFrom(int nth) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    gFailNewCountdown = nth;
+    gFailNewOnwards = true;
+    gFailingNew = false;
 }
 
 void FailLock(int nth) {
     std::lock_guard<std::mutex> lock(gMutex);
     gFailLockCountdown = nth;
+}
+
+std::size_t LiveHandles() {
+    std::lock_guard<std::mutex> lock(gMutex);
+    return gLive.size();
 }
 
 }  // namespace testing

@@ -26,8 +26,12 @@ bool IsLiveHandle(Handle handle);
 namespace testing {
 // The Nth new handle from now (1 = the next) cannot be had; 0 switches this off.
 void FailNewHandle(int nth);
+// The Nth new handle from now and every later one cannot be had, until FailNewHandle(0).
+void FailNewHandlesFrom(int nth);
 // The Nth lock from now cannot be had; 0 switches this off.
 void FailLock(int nth);
+// How many host handles are alive, for tests that check a plug-in leaves none behind.
+std::size_t LiveHandles();
 }  // namespace testing
 
 }  // namespace host

@@ -509,6 +509,20 @@ TEST(HostHandles, LockStateSizeAndTestSeams) {
     EXPECT_EQ(procs->newProc(4), nullptr);
     Handle third = procs->newProc(4);
     EXPECT_NE(third, nullptr);
+    const std::size_t live = host::testing::LiveHandles();
+
+    host::testing::FailNewHandlesFrom(2);
+    Handle fourth = procs->newProc(4);
+    EXPECT_NE(fourth, nullptr);
+    EXPECT_EQ(procs->newProc(4), nullptr);
+    EXPECT_EQ(procs->newProc(4), nullptr);
+    EXPECT_EQ(host::testing::LiveHandles(), live + 1);
+    host::testing::FailNewHandle(0);
+    Handle fifth = procs->newProc(4);
+    EXPECT_NE(fifth, nullptr);
+    procs->disposeProc(fourth);
+    procs->disposeProc(fifth);
+    EXPECT_EQ(host::testing::LiveHandles(), live);
 
     host::testing::FailLock(1);
     EXPECT_EQ(procs->lockProc(first, false), nullptr);

@@ -2,16 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
+#include "platform/filter_api/filter_api.h"
 #include "plugin/parameter_block.h"
-#include "tests/plugin/fake_host.h"
-
-extern "C" void PluginMain(int16 selector, FilterRecord* filterRecord, std::intptr_t* data,
-                           int16* result);
+#include "tests/plugin/plugin_host.h"
 
 namespace {
 
-using fake_host::FakeHost;
+using plugin_test::AttachedHost;
 
 // The 88 bytes a new block must hold: showDialog and padding 0, then the defaults.
 std::vector<unsigned char> DefaultBlockBytes(unsigned char showDialog) {
@@ -24,8 +23,13 @@ std::vector<unsigned char> DefaultBlockBytes(unsigned char showDialog) {
     return bytes;
 }
 
+std::vector<unsigned char> BlockBytes(const host::FilterHost& filterHost) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(*filterHost.parameters());
+    return std::vector<unsigned char>(bytes, bytes + 88);
+}
+
 TEST(EntryPoint, AboutMakesNothingAndLeavesTheResult) {
-    FakeHost host;
+    const std::size_t handles = host::testing::LiveHandles();
     BasicSuite basic{};
     AboutRecord about{&basic};
     int16 result = 77;
@@ -33,103 +37,111 @@ TEST(EntryPoint, AboutMakesNothingAndLeavesTheResult) {
     PluginMain(filterSelectorAbout, reinterpret_cast<FilterRecord*>(&about), &data, &result);
     EXPECT_EQ(result, 77);
     EXPECT_EQ(data, 0);
-    EXPECT_EQ(host.liveHandles(), 0);
+    EXPECT_EQ(host::testing::LiveHandles(), handles);
     EXPECT_EQ(sSPBasic, &basic);
 }
 
 TEST(EntryPoint, ParametersMakesTheDefaultBlockWithShowDialog) {
-    FakeHost host;
-    EXPECT_EQ(host.Call(filterSelectorParameters), 0);
-    ASSERT_NE(host.ParameterBytes(), nullptr);
-    const std::vector<unsigned char> bytes(host.ParameterBytes(), host.ParameterBytes() + 88);
-    EXPECT_EQ(bytes, DefaultBlockBytes(1));
+    AttachedHost attached;
+    EXPECT_EQ(attached.filterHost.Call(filterSelectorParameters), 0);
+    ASSERT_NE(attached.filterHost.parameters(), nullptr);
+    EXPECT_EQ(BlockBytes(attached.filterHost), DefaultBlockBytes(1));
 }
 
 TEST(EntryPoint, PrepareMakesTheBlockWithoutShowDialog) {
-    FakeHost host;
-    EXPECT_EQ(host.Call(filterSelectorPrepare), 0);
-    const std::vector<unsigned char> bytes(host.ParameterBytes(), host.ParameterBytes() + 88);
-    EXPECT_EQ(bytes, DefaultBlockBytes(0));
+    AttachedHost attached;
+    EXPECT_EQ(attached.filterHost.Call(filterSelectorPrepare), 0);
+    ASSERT_NE(attached.filterHost.parameters(), nullptr);
+    EXPECT_EQ(BlockBytes(attached.filterHost), DefaultBlockBytes(0));
 }
 
 TEST(EntryPoint, AHandedBackBlockKeepsItsValues) {
-    FakeHost host;
-    host.Call(filterSelectorPrepare);
-    ParameterBlockOf(&host.record())->darkRadius = 2.5;
-    host.Call(filterSelectorParameters);
-    EXPECT_EQ(ParameterBlockOf(&host.record())->darkRadius, 2.5);
+    AttachedHost attached;
+    host::FilterHost& filterHost = attached.filterHost;
+    filterHost.Call(filterSelectorPrepare);
+    ParameterBlockOf(&filterHost.record())->darkRadius = 2.5;
+    filterHost.Call(filterSelectorParameters);
+    EXPECT_EQ(ParameterBlockOf(&filterHost.record())->darkRadius, 2.5);
 }
 
 TEST(EntryPoint, UnknownSelectorsMakeAndUnlockTheGlobals) {
     for (int16 selector : {int16(6), int16(-1), int16(1000)}) {
-        FakeHost host;
-        EXPECT_EQ(host.Call(selector), 0) << selector;
-        EXPECT_NE(host.data, 0) << selector;
-        EXPECT_FALSE(host.globalsLocked()) << selector;
+        AttachedHost attached;
+        host::FilterHost& filterHost = attached.filterHost;
+        const std::size_t handles = host::testing::LiveHandles();
+        EXPECT_EQ(filterHost.Call(selector), 0) << selector;
+        EXPECT_NE(filterHost.dataWord(), 0) << selector;
+        EXPECT_FALSE(plugin_test::GlobalsLocked(filterHost)) << selector;
         // Globals and parameter block.
-        EXPECT_EQ(host.liveHandles(), 2) << selector;
+        EXPECT_EQ(host::testing::LiveHandles(), handles + 2) << selector;
         // A second call relocks the same handle.
-        const std::intptr_t first = host.data;
-        EXPECT_EQ(host.Call(selector), 0);
-        EXPECT_EQ(host.data, first);
-        EXPECT_FALSE(host.globalsLocked());
+        const std::intptr_t first = filterHost.dataWord();
+        EXPECT_EQ(filterHost.Call(selector), 0);
+        EXPECT_EQ(filterHost.dataWord(), first);
+        EXPECT_FALSE(plugin_test::GlobalsLocked(filterHost));
+        EXPECT_EQ(host::testing::LiveHandles(), handles + 2) << selector;
     }
 }
 
 TEST(EntryPoint, AMissingSuiteFailsEveryCallButAbout) {
     for (int missing = 0; missing < 2; ++missing) {
-        FakeHost host;
-        host.withholdChannelPorts = missing == 0;
-        host.withholdBuffer = missing == 1;
+        host::HostOptions options;
+        options.suites.channelPorts = missing != 0;
+        options.suites.buffer = missing != 1;
+        AttachedHost attached(options);
+        host::FilterHost& filterHost = attached.filterHost;
         const int16 selectors[] = {filterSelectorParameters, filterSelectorPrepare,
                                    filterSelectorStart,      filterSelectorContinue,
                                    filterSelectorFinish,     6};
         for (int16 selector : selectors) {
-            EXPECT_EQ(host.Call(selector), kSuiteMissingErr)
+            EXPECT_EQ(filterHost.Call(selector), kSuiteMissingErr)
                 << "selector " << selector << " missing " << missing;
         }
-        EXPECT_EQ(host.advanceStateCalls, 0);
+        EXPECT_EQ(filterHost.advanceStateCalls(), 0);
         int16 result = 5;
         BasicSuite basic{};
         AboutRecord about{&basic};
-        PluginMain(filterSelectorAbout, reinterpret_cast<FilterRecord*>(&about), &host.data,
-                   &result);
+        std::intptr_t data = filterHost.dataWord();
+        PluginMain(filterSelectorAbout, reinterpret_cast<FilterRecord*>(&about), &data, &result);
         EXPECT_EQ(result, 5);
     }
 }
 
 TEST(EntryPoint, NoMemoryForGlobalsOrBlock) {
     {
-        FakeHost host;
-        host.failNewHandleAfter = 0;
-        EXPECT_EQ(host.Call(filterSelectorParameters), kOutOfMemoryErr);
-        EXPECT_EQ(host.data, 0);
+        AttachedHost attached;
+        const plugin_test::FailNewHandles failing(1);
+        EXPECT_EQ(attached.filterHost.Call(filterSelectorParameters), kOutOfMemoryErr);
+        EXPECT_EQ(attached.filterHost.dataWord(), 0);
     }
     {
         // The globals are made; the parameter block is not, so showDialog is never set.
-        FakeHost host;
-        host.failNewHandleAfter = 1;
-        EXPECT_EQ(host.Call(filterSelectorParameters), kOutOfMemoryErr);
-        EXPECT_NE(host.data, 0);
-        EXPECT_EQ(host.record().parameters, nullptr);
+        AttachedHost attached;
+        const plugin_test::FailNewHandles failing(2);
+        EXPECT_EQ(attached.filterHost.Call(filterSelectorParameters), kOutOfMemoryErr);
+        EXPECT_NE(attached.filterHost.dataWord(), 0);
+        EXPECT_EQ(attached.filterHost.parameters(), nullptr);
     }
 }
 
 TEST(EntryPoint, ContinueEmptiesBothRectangles) {
     for (bool big : {false, true}) {
-        FakeHost host;
-        if (big)
-            host.UseBigDocument();
-        host.record().inRect = Rect{1, 2, 30, 40};
-        host.record().outRect = Rect{1, 2, 30, 40};
-        host.record().bigDocumentData = big ? host.record().bigDocumentData : nullptr;
+        host::HostOptions options;
+        options.use32BitCoordinates = big;
+        AttachedHost attached(options);
+        host::FilterHost& filterHost = attached.filterHost;
+        filterHost.record().inRect = Rect{1, 2, 30, 40};
+        filterHost.record().outRect = Rect{1, 2, 30, 40};
         if (big) {
-            host.record().bigDocumentData->inRect32 = VRect{1, 2, 70000, 40};
-            host.record().bigDocumentData->outRect32 = VRect{1, 2, 70000, 40};
+            filterHost.bigDocument().inRect32 = VRect{1, 2, 70000, 40};
+            filterHost.bigDocument().outRect32 = VRect{1, 2, 70000, 40};
+        } else {
+            // A host without the big-document record.
+            filterHost.record().bigDocumentData = nullptr;
         }
-        EXPECT_EQ(host.Call(filterSelectorContinue), 0);
-        const VRect in = host.RequestedRect(true);
-        const VRect out = host.RequestedRect(false);
+        EXPECT_EQ(filterHost.Call(filterSelectorContinue), 0);
+        const VRect in = plugin_test::RequestedRect(filterHost, true);
+        const VRect out = plugin_test::RequestedRect(filterHost, false);
         for (int32 v :
              {in.top, in.left, in.bottom, in.right, out.top, out.left, out.bottom, out.right})
             EXPECT_EQ(v, 0) << "big " << big;

@@ -1,39 +1,21 @@
 // Whole runs through PluginMain on documents of 1 to 4 planes at every depth.
 #include <gtest/gtest.h>
 
-#include <random>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
-#include "platform/ipp/ipp.h"
+#include "platform/filter_api/filter_api.h"
 #include "plugin/parameter_block.h"
-#include "tests/plugin/fake_host.h"
+#include "tests/platform/scoped_seams.h"
+#include "tests/plugin/plugin_host.h"
 
 namespace {
 
-using fake_host::Document;
-using fake_host::FakeHost;
-using fake_host::FloatEntry;
-
-double MaxSample(int depth) {
-    return depth == 8 ? 255.0 : depth == 16 ? 32768.0 : 1.0;
-}
-
-Document MakeDocument(int width, int height, int planes, int depth, unsigned seed) {
-    Document doc;
-    doc.width = width;
-    doc.height = height;
-    doc.planes = planes;
-    doc.depth = depth;
-    doc.pixels.assign(std::size_t(width) * height * planes * (depth / 8), 0);
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            for (int p = 0; p < planes; ++p) {
-                const double v = unit(random) * MaxSample(depth);
-                doc.Set(x, y, p, depth == 32 ? v : double(int(v)));
-            }
-    return doc;
-}
+using plugin_test::MaxSample;
+using plugin_test::RandomDocument;
+using plugin_test::Sample;
 
 struct RunCase {
     int planes;
@@ -43,40 +25,42 @@ struct RunCase {
 class DocumentRun : public ::testing::TestWithParam<RunCase> {};
 
 // With opacity 0 the sharpening is weighted away: every sample must come back exactly, planes
-// 0 to min(planes, 3) - 1 are requested and a fourth plane is never delivered.
+// 0 to min(planes, 3) - 1 are requested and a fourth plane is never delivered. The document's
+// rows are padded, so the plug-in must step by the host's row pitch.
 TEST_P(DocumentRun, OpacityZeroGivesTheDocumentBack) {
     const RunCase c = GetParam();
-    const Document original = MakeDocument(23, 31, c.planes, c.depth, 7);
-    FakeHost host;
-    host.SetDocument(original);
-    host.extraRowBytes = 5 * (c.depth / 8);
-    host.SetDescriptor({FloatEntry(kKeyOpacity, 0.0)});
-    ASSERT_EQ(host.Run(), 0);
-    EXPECT_EQ(host.advanceStateCalls, 1);
-    EXPECT_EQ(host.record().inLoPlane, 0);
-    EXPECT_EQ(host.record().inHiPlane, std::min(c.planes, 3) - 1);
-    EXPECT_EQ(host.record().outHiPlane, std::min(c.planes, 3) - 1);
-    EXPECT_EQ(host.document.pixels, original.pixels);
+    const std::size_t rowBytes = std::size_t(23 * c.planes + 5) * (c.depth / 8);
+    const host::Document original = RandomDocument(23, 31, c.planes, c.depth, 7, rowBytes);
+    host::Document document = RandomDocument(23, 31, c.planes, c.depth, 7, rowBytes);
+    host::FilterHost filterHost(PluginMain);
+    host::Descriptor settings;
+    settings.PutFloat(kKeyOpacity, 0.0);
+    ASSERT_EQ(filterHost.Run(document, &settings).result, 0);
+    EXPECT_EQ(filterHost.advanceStateCalls(), 1);
+    EXPECT_EQ(filterHost.record().inLoPlane, 0);
+    EXPECT_EQ(filterHost.record().inHiPlane, std::min(c.planes, 3) - 1);
+    EXPECT_EQ(filterHost.record().outHiPlane, std::min(c.planes, 3) - 1);
+    EXPECT_EQ(std::memcmp(document.data(), original.data(), original.byteCount()), 0);
 }
 
 // Default settings sharpen the first plane(s); the document changes, samples stay in the host's
 // range, and a fourth plane is left exactly as it was.
 TEST_P(DocumentRun, DefaultSettingsSharpenWithinRange) {
     const RunCase c = GetParam();
-    const Document original = MakeDocument(40, 36, c.planes, c.depth, 11);
-    FakeHost host;
-    host.SetDocument(original);
-    ASSERT_EQ(host.Run(), 0);
+    const host::Document original = RandomDocument(40, 36, c.planes, c.depth, 11);
+    host::Document document = RandomDocument(40, 36, c.planes, c.depth, 11);
+    host::FilterHost filterHost(PluginMain);
+    ASSERT_EQ(filterHost.Run(document, nullptr).result, 0);
     bool changed = false;
-    for (int y = 0; y < original.height; ++y)
-        for (int x = 0; x < original.width; ++x)
+    for (int y = 0; y < original.height(); ++y)
+        for (int x = 0; x < original.width(); ++x)
             for (int p = 0; p < c.planes; ++p) {
-                const double v = host.document.Get(x, y, p);
+                const double v = Sample(document, x, y, p);
                 if (p == 3) {
-                    ASSERT_EQ(v, original.Get(x, y, p));
+                    ASSERT_EQ(v, Sample(original, x, y, p));
                     continue;
                 }
-                changed = changed || v != original.Get(x, y, p);
+                changed = changed || v != Sample(original, x, y, p);
                 if (c.depth != 32) {
                     ASSERT_GE(v, 0.0);
                     ASSERT_LE(v, MaxSample(c.depth));
@@ -99,62 +83,69 @@ INSTANTIATE_TEST_SUITE_P(PlanesAndDepths, DocumentRun, ::testing::ValuesIn(AllRu
                                     std::to_string(info.param.depth) + "bit";
                          });
 
+struct SelectionCase {
+    const char* name;
+    int width;
+    int height;
+    VRect rect;
+    bool big;
+};
+
+// The last case's selection lies beyond what the 16-bit fields can say, so only the 32-bit
+// rectangle holds it.
+const SelectionCase kSelections[] = {
+    {"16-bit", 50, 40, {6, 9, 31, 42}, false},
+    {"32-bit", 50, 40, {6, 9, 31, 42}, true},
+    {"beyond 16 bits", 32800, 12, {2, 32750, 11, 32790}, false},
+};
+
 // A selection smaller than the document: exactly its pixels change, and they change as they
 // would for a document that is just the selection.
 TEST(FilterRun, FilterRectangleSmallerThanTheDocument) {
-    for (bool big : {false, true}) {
-        const Document original = MakeDocument(50, 40, 3, 8, 3);
-        const VRect rect{6, 9, 31, 42};
-        FakeHost host;
-        host.SetDocument(original);
-        if (big) {
-            // The 16-bit rectangle says "whole document"; the 32-bit one must win.
-            host.UseBigDocument();
-            host.record().bigDocumentData->filterRect32 = rect;
-        } else {
-            host.SetFilterRect(rect);
-        }
-        ASSERT_EQ(host.Run(), 0);
+    for (const SelectionCase& c : kSelections) {
+        const host::Document original = RandomDocument(c.width, c.height, 3, 8, 3);
+        host::Document document = RandomDocument(c.width, c.height, 3, 8, 3);
+        const VRect rect = c.rect;
+        host::HostOptions options;
+        options.use32BitCoordinates = c.big;
+        host::FilterHost filterHost(PluginMain, options);
+        ASSERT_EQ(filterHost.Run(document, nullptr, rect).result, 0) << c.name;
 
-        Document crop = MakeDocument(rect.right - rect.left, rect.bottom - rect.top, 3, 8, 0);
-        for (int y = 0; y < crop.height; ++y)
-            for (int x = 0; x < crop.width; ++x)
-                for (int p = 0; p < 3; ++p)
-                    crop.Set(x, y, p, original.Get(rect.left + x, rect.top + y, p));
-        FakeHost alone;
-        alone.SetDocument(crop);
-        ASSERT_EQ(alone.Run(), 0);
+        host::Document crop(rect.right - rect.left, rect.bottom - rect.top, 3, 8);
+        for (int y = 0; y < crop.height(); ++y)
+            std::memcpy(crop.row(y), original.row(rect.top + y) + original.pixelBytes() * rect.left,
+                        crop.packedRowBytes());
+        host::FilterHost alone(PluginMain);
+        ASSERT_EQ(alone.Run(crop, nullptr).result, 0) << c.name;
 
-        for (int y = 0; y < original.height; ++y)
-            for (int x = 0; x < original.width; ++x)
+        for (int y = 0; y < original.height(); ++y)
+            for (int x = 0; x < original.width(); ++x)
                 for (int p = 0; p < 3; ++p) {
                     const bool inside =
                         y >= rect.top && y < rect.bottom && x >= rect.left && x < rect.right;
-                    const double expected = inside
-                                                ? alone.document.Get(x - rect.left, y - rect.top, p)
-                                                : original.Get(x, y, p);
-                    ASSERT_EQ(host.document.Get(x, y, p), expected)
-                        << "big " << big << " at " << x << "," << y;
+                    const double expected = inside ? Sample(crop, x - rect.left, y - rect.top, p)
+                                                   : Sample(original, x, y, p);
+                    ASSERT_EQ(Sample(document, x, y, p), expected)
+                        << c.name << " at " << x << "," << y;
                 }
     }
 }
 
 TEST(FilterRun, UnsupportedDepthTouchesNoPixel) {
     for (int depth : {1, 12, 64}) {
-        Document doc = MakeDocument(4, 4, 3, 8, 1);
-        FakeHost host;
-        host.SetDocument(doc);
-        host.record().depth = depth;
-        EXPECT_NE(host.Call(filterSelectorStart), 0) << depth;
-        EXPECT_EQ(host.advanceStateCalls, 0) << depth;
+        plugin_test::AttachedHost attached;
+        attached.filterHost.record().depth = depth;
+        EXPECT_NE(attached.filterHost.Call(filterSelectorStart), 0) << depth;
+        EXPECT_EQ(attached.filterHost.advanceStateCalls(), 0) << depth;
     }
 }
 
 TEST(FilterRun, UndeliveredPixelsEndTheRun) {
-    FakeHost host;
-    host.SetDocument(MakeDocument(4, 4, 3, 8, 1));
-    host.advanceStateError = -128;
-    EXPECT_EQ(host.Call(filterSelectorStart), -128);
+    host::HostOptions options;
+    options.deliveryError = -128;
+    plugin_test::AttachedHost attached(options);
+    EXPECT_EQ(attached.filterHost.Call(filterSelectorStart), -128);
+    EXPECT_EQ(attached.filterHost.advanceStateCalls(), 1);
 }
 
 // An allocation failure sets -108 on the way out; the entry point then reports -1, and the
@@ -162,27 +153,33 @@ TEST(FilterRun, UndeliveredPixelsEndTheRun) {
 TEST(FilterRun, OutOfMemoryReachesTheHostAsFailure) {
     // Image planes are the first three allocations; the fourth is a scratch plane of Pre.
     for (int nth : {1, 3, 4, 6}) {
-        const Document original = MakeDocument(30, 20, 3, 16, 5);
-        FakeHost host;
-        host.SetDocument(original);
-        host.Call(filterSelectorPrepare);
-        ipp_testing::FailNthPlaneAllocation(nth);
-        EXPECT_EQ(host.Call(filterSelectorStart), kFilterFailedErr) << nth;
-        ipp_testing::FailNthPlaneAllocation(0);
-        EXPECT_EQ(host.outBuffer_, host.inBuffer_) << nth;
+        host::Document document = RandomDocument(30, 20, 3, 16, 5);
+        host::FilterHost filterHost(PluginMain);
+        filterHost.Attach(document);
+        filterHost.Call(filterSelectorPrepare);
+        {
+            const test_seams::FailPlaneAllocation failing(nth);
+            EXPECT_EQ(filterHost.Call(filterSelectorStart), kFilterFailedErr) << nth;
+        }
+        ASSERT_NE(filterHost.record().outData, nullptr) << nth;
+        EXPECT_TRUE(plugin_test::OutputEqualsInput(filterHost)) << nth;
         // The host can go on: the next run works.
-        EXPECT_EQ(host.Run(), 0) << nth;
+        EXPECT_EQ(filterHost.Run(document, nullptr).result, 0) << nth;
     }
 }
 
 // Failures other than memory (here a blur radius the pipeline refuses) reach the host as -1
 // with its output untouched.
 TEST(FilterRun, AFailingSharpeningReachesTheHostAsFailure) {
-    FakeHost host;
-    host.SetDocument(MakeDocument(12, 9, 3, 8, 2));
-    host.SetDescriptor({FloatEntry(kKeyDarkRadius, 0.0)});
-    EXPECT_EQ(host.Call(filterSelectorStart), kFilterFailedErr);
-    EXPECT_EQ(host.outBuffer_, host.inBuffer_);
+    host::Document document = RandomDocument(12, 9, 3, 8, 2);
+    host::FilterHost filterHost(PluginMain);
+    filterHost.Attach(document);
+    host::Descriptor settings;
+    settings.PutFloat(kKeyDarkRadius, 0.0);
+    plugin_test::HandSettings(filterHost, settings);
+    EXPECT_EQ(filterHost.Call(filterSelectorStart), kFilterFailedErr);
+    ASSERT_NE(filterHost.record().outData, nullptr);
+    EXPECT_TRUE(plugin_test::OutputEqualsInput(filterHost));
 }
 
 }  // namespace

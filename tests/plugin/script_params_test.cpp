@@ -1,15 +1,34 @@
 // Settings in and out of the host's scripting descriptor.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/filter_api/filter_api.h"
 #include "plugin/parameter_block.h"
-#include "tests/plugin/fake_host.h"
+#include "tests/plugin/plugin_host.h"
 
 namespace {
 
-using fake_host::DescriptorEntry;
-using fake_host::FakeHost;
-using fake_host::FloatEntry;
-using fake_host::IntegerEntry;
+using host::DescriptorEntry;
+using plugin_test::AttachedHost;
+
+DescriptorEntry IntegerEntry(DescriptorKeyID key, int32 value) {
+    return DescriptorEntry{key, kTypeInteger, value, 0.0};
+}
+DescriptorEntry FloatEntry(DescriptorKeyID key, double value) {
+    return DescriptorEntry{key, kTypeFloat, 0, value};
+}
+
+host::Descriptor DescriptorOf(const std::vector<DescriptorEntry>& entries) {
+    host::Descriptor descriptor;
+    for (const DescriptorEntry& entry : entries) {
+        if (entry.type == kTypeInteger)
+            descriptor.PutInteger(entry.key, entry.integer);
+        else
+            descriptor.PutFloat(entry.key, entry.real);
+    }
+    return descriptor;
+}
 
 // The ten float fields in the descriptor's order, written out here rather than taken from the
 // plug-in's table, so that a slip in the table shows.
@@ -26,16 +45,6 @@ void SetDistinctValues(ParameterBlock* block) {
     block->channel = 0;
     for (int i = 0; i < 10; ++i)
         block->*kFloatFields[i] = 10.0 + i;
-}
-
-fake_host::Document SmallDocument() {
-    fake_host::Document doc;
-    doc.width = 5;
-    doc.height = 4;
-    doc.planes = 3;
-    doc.depth = 8;
-    doc.pixels.assign(5 * 4 * 3, 100);
-    return doc;
 }
 
 struct ReadCase {
@@ -66,30 +75,30 @@ const ReadCase kReadCases[] = {
 
 TEST(ScriptParams, ReadTakesWhatTheDescriptorHolds) {
     for (const ReadCase& c : kReadCases) {
-        FakeHost host;
-        host.SetDocument(SmallDocument());
-        host.Call(filterSelectorPrepare);
-        SetDistinctValues(ParameterBlockOf(&host.record()));
-        host.SetDescriptor(c.descriptor);
+        AttachedHost attached;
+        host::FilterHost& filterHost = attached.filterHost;
+        filterHost.Call(filterSelectorPrepare);
+        SetDistinctValues(ParameterBlockOf(&filterHost.record()));
+        plugin_test::HandSettings(filterHost, DescriptorOf(c.descriptor));
         // Opacity 50 and the rest sharpen: the run itself must end well.
-        EXPECT_EQ(host.Call(filterSelectorStart), 0) << c.name;
-        const ParameterBlock* block = ParameterBlockOf(&host.record());
+        EXPECT_EQ(filterHost.Call(filterSelectorStart), 0) << c.name;
+        const ParameterBlock* block = ParameterBlockOf(&filterHost.record());
         EXPECT_EQ(block->channel, c.channel) << c.name;
         for (int i = 0; i < 10; ++i)
             EXPECT_EQ(block->*kFloatFields[i], c.floats[i]) << c.name << " field " << i;
         // The reader disposes of the descriptor it read.
-        EXPECT_FALSE(host.HasDescriptor()) << c.name;
+        EXPECT_EQ(filterHost.descriptorParameters().descriptor, nullptr) << c.name;
     }
 }
 
 TEST(ScriptParams, FinishWritesTheElevenKeysInOrder) {
-    FakeHost host;
-    host.SetDocument(SmallDocument());
-    host.Call(filterSelectorPrepare);
-    SetDistinctValues(ParameterBlockOf(&host.record()));
-    host.record().descriptorParameters->recordInfo = 1;
-    EXPECT_EQ(host.Call(filterSelectorFinish), 0);
-    const std::vector<DescriptorEntry> written = host.Descriptor();
+    AttachedHost attached;
+    host::FilterHost& filterHost = attached.filterHost;
+    filterHost.Call(filterSelectorPrepare);
+    SetDistinctValues(ParameterBlockOf(&filterHost.record()));
+    filterHost.record().descriptorParameters->recordInfo = 1;
+    EXPECT_EQ(filterHost.Call(filterSelectorFinish), 0);
+    const std::vector<DescriptorEntry> written = plugin_test::HeldSettings(filterHost).entries();
     ASSERT_EQ(written.size(), 11u);
     EXPECT_EQ(written[0].key, kKeyChannel);
     EXPECT_EQ(written[0].type, kTypeInteger);
@@ -101,23 +110,23 @@ TEST(ScriptParams, FinishWritesTheElevenKeysInOrder) {
         EXPECT_EQ(written[1 + i].type, kTypeFloat);
         EXPECT_EQ(written[1 + i].real, 10.0 + i);
     }
-    EXPECT_EQ(host.record().descriptorParameters->recordInfo, 0);
+    EXPECT_EQ(filterHost.record().descriptorParameters->recordInfo, 0);
 }
 
 TEST(ScriptParams, WhatFinishWritesReadsBackUnchanged) {
-    FakeHost host;
-    host.SetDocument(SmallDocument());
-    host.Call(filterSelectorPrepare);
-    ParameterBlock* block = ParameterBlockOf(&host.record());
+    AttachedHost attached;
+    host::FilterHost& filterHost = attached.filterHost;
+    filterHost.Call(filterSelectorPrepare);
+    ParameterBlock* block = ParameterBlockOf(&filterHost.record());
     SetDistinctValues(block);
     block->opacity = 0.1;
-    host.Call(filterSelectorFinish);
+    filterHost.Call(filterSelectorFinish);
     const ParameterBlock before = *block;
     // A new host run: defaults, then the written descriptor.
-    FakeHost other;
-    other.SetDocument(SmallDocument());
-    other.SetDescriptor(host.Descriptor());
-    EXPECT_EQ(other.Run(), 0);
+    host::Document document = plugin_test::RandomDocument(5, 4, 3, 8, 2);
+    host::FilterHost other(PluginMain);
+    const host::Descriptor written = plugin_test::HeldSettings(filterHost);
+    EXPECT_EQ(other.Run(document, &written).result, 0);
     const ParameterBlock* after = ParameterBlockOf(&other.record());
     EXPECT_EQ(after->channel, before.channel);
     for (double ParameterBlock::*field : kFloatFields)
@@ -125,38 +134,40 @@ TEST(ScriptParams, WhatFinishWritesReadsBackUnchanged) {
 }
 
 TEST(ScriptParams, ACloseErrorStopsTheRunBeforeAnyPixel) {
-    FakeHost host;
-    host.SetDocument(SmallDocument());
-    host.SetDescriptor({FloatEntry(kKeyOpacity, 20.0)});
-    host.closeReadError = -50;
-    EXPECT_EQ(host.Call(filterSelectorStart), -50);
-    EXPECT_EQ(host.advanceStateCalls, 0);
+    host::HostOptions options;
+    options.descriptor.closeReaderError = -50;
+    AttachedHost attached(options);
+    host::FilterHost& filterHost = attached.filterHost;
+    plugin_test::HandSettings(filterHost, DescriptorOf({FloatEntry(kKeyOpacity, 20.0)}));
+    EXPECT_EQ(filterHost.Call(filterSelectorStart), -50);
+    EXPECT_EQ(filterHost.advanceStateCalls(), 0);
     // The value read before the close stays.
-    EXPECT_EQ(ParameterBlockOf(&host.record())->opacity, 20.0);
+    EXPECT_EQ(ParameterBlockOf(&filterHost.record())->opacity, 20.0);
 }
 
 TEST(ScriptParams, ShowDialogFollowsThePlayRequest) {
     for (int16 play : {int16(0), int16(1), int16(2)}) {
-        FakeHost host;
-        host.SetDocument(SmallDocument());
-        host.playInfo = play;
-        host.Call(filterSelectorParameters);
-        host.SetDescriptor({});
-        host.Call(filterSelectorStart);
-        EXPECT_EQ(ParameterBlockOf(&host.record())->showDialog, play == 1 ? 1 : 0) << play;
+        AttachedHost attached;
+        host::FilterHost& filterHost = attached.filterHost;
+        filterHost.descriptorParameters().playInfo = play;
+        filterHost.Call(filterSelectorParameters);
+        plugin_test::HandSettings(filterHost, host::Descriptor());
+        filterHost.Call(filterSelectorStart);
+        EXPECT_EQ(ParameterBlockOf(&filterHost.record())->showDialog, play == 1 ? 1 : 0) << play;
     }
 }
 
 TEST(ScriptParams, WithoutScriptingNothingChanges) {
-    FakeHost host;
-    host.SetDocument(SmallDocument());
-    host.Call(filterSelectorParameters);
-    SetDistinctValues(ParameterBlockOf(&host.record()));
-    const ParameterBlock before = *ParameterBlockOf(&host.record());
-    host.WithdrawScripting();
-    EXPECT_EQ(host.Call(filterSelectorStart), 0);
-    EXPECT_EQ(host.Call(filterSelectorFinish), 0);
-    const ParameterBlock* after = ParameterBlockOf(&host.record());
+    host::HostOptions options;
+    options.offerDescriptors = false;
+    AttachedHost attached(options);
+    host::FilterHost& filterHost = attached.filterHost;
+    filterHost.Call(filterSelectorParameters);
+    SetDistinctValues(ParameterBlockOf(&filterHost.record()));
+    const ParameterBlock before = *ParameterBlockOf(&filterHost.record());
+    EXPECT_EQ(filterHost.Call(filterSelectorStart), 0);
+    EXPECT_EQ(filterHost.Call(filterSelectorFinish), 0);
+    const ParameterBlock* after = ParameterBlockOf(&filterHost.record());
     EXPECT_EQ(after->showDialog, 1);
     EXPECT_EQ(after->channel, before.channel);
     for (double ParameterBlock::*field : kFloatFields)
