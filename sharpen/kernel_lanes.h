@@ -56,44 +56,52 @@ inline __m128 TwoSidedDifference(__m128 s, __m128 b, const Constants& k) {
     return _mm_sub_ps(p, _mm_sub_ps(k.one, q));
 }
 
-// ApplyUnsharpMaskZu: clamp(s + (d * amount)).
+// The unsharp step every kernel and pass shares: clamp((d * amount) + s) in the lanes of
+// `sharpen`, s elsewhere.
+inline __m128 UnsharpWhere(__m128 sharpen, __m128 s, __m128 b, __m128 amount, const Constants& k) {
+    const __m128 sharpened =
+        Clamp01(_mm_add_ps(_mm_mul_ps(TwoSidedDifference(s, b, k), amount), s), k);
+    return Select(sharpen, sharpened, s);
+}
+
+// The lanes where threshold < s - b or s - b < -threshold.
+inline __m128 BeyondThreshold(__m128 s, __m128 b, __m128 threshold, __m128 negThreshold) {
+    const __m128 diff = _mm_sub_ps(s, b);
+    return _mm_or_ps(_mm_cmplt_ps(threshold, diff), _mm_cmplt_ps(diff, negThreshold));
+}
+
+inline __m128 AllLanes() {
+    return _mm_castsi128_ps(_mm_set1_epi32(-1));
+}
+
+// ApplyUnsharpMaskZu: clamp(s + (d * amount)). Float addition is commutative and a NaN sum
+// clamps to 1 whatever its payload, so the shared step's operand order gives the same bits.
 inline __m128 Unsharp(__m128 s, __m128 b, __m128 amount, const Constants& k) {
-    return Clamp01(_mm_add_ps(s, _mm_mul_ps(TwoSidedDifference(s, b, k), amount)), k);
+    return UnsharpWhere(AllLanes(), s, b, amount, k);
+}
+
+// ApplyUnsharpMaskPhotoshopZu: where s - b lies beyond the threshold, clamp((d * amount) + s);
+// elsewhere s.
+inline __m128 UnsharpThresholded(__m128 s, __m128 b, __m128 amount, __m128 threshold,
+                                 __m128 negThreshold, const Constants& k) {
+    return UnsharpWhere(BeyondThreshold(s, b, threshold, negThreshold), s, b, amount, k);
 }
 
 // One pass's settings spread over four lanes: the thresholded kernel when threshold > 0, else the
-// plain one. The two compute the sharpened value with the same rounded steps (their final sums
-// differ only in operand order), so the plain kernel is the thresholded one with every lane
-// selected.
+// plain one, which is the thresholded one with every lane selected.
 struct PassLanes {
     __m128 amount, threshold, negThreshold, all;
     PassLanes(float amountValue, float thresholdValue)
         : amount(_mm_set1_ps(amountValue)),
           threshold(_mm_set1_ps(thresholdValue)),
           negThreshold(_mm_set1_ps(-thresholdValue)),
-          all(thresholdValue > 0.0f ? _mm_setzero_ps() : _mm_castsi128_ps(_mm_set1_epi32(-1))) {}
+          all(thresholdValue > 0.0f ? _mm_setzero_ps() : AllLanes()) {}
 };
-
-// ApplyUnsharpMaskPhotoshopZu: where threshold < s - b or s - b < -threshold,
-// clamp((d * amount) + s); elsewhere s.
-inline __m128 UnsharpThresholded(__m128 s, __m128 b, __m128 amount, __m128 threshold,
-                                 __m128 negThreshold, const Constants& k) {
-    const __m128 diff = _mm_sub_ps(s, b);
-    const __m128 sharpen =
-        _mm_or_ps(_mm_cmplt_ps(threshold, diff), _mm_cmplt_ps(diff, negThreshold));
-    const __m128 sharpened =
-        Clamp01(_mm_add_ps(_mm_mul_ps(TwoSidedDifference(s, b, k), amount), s), k);
-    return Select(sharpen, sharpened, s);
-}
 
 // One unsharp-mask pass, chosen by its threshold as the two-sided unsharp mask does.
 inline __m128 Pass(__m128 s, __m128 b, const PassLanes& p, const Constants& k) {
-    const __m128 diff = _mm_sub_ps(s, b);
-    const __m128 sharpen = _mm_or_ps(
-        _mm_or_ps(_mm_cmplt_ps(p.threshold, diff), _mm_cmplt_ps(diff, p.negThreshold)), p.all);
-    const __m128 sharpened =
-        Clamp01(_mm_add_ps(_mm_mul_ps(TwoSidedDifference(s, b, k), p.amount), s), k);
-    return Select(sharpen, sharpened, s);
+    const __m128 sharpen = _mm_or_ps(BeyondThreshold(s, b, p.threshold, p.negThreshold), p.all);
+    return UnsharpWhere(sharpen, s, b, p.amount, k);
 }
 
 // TalvikAuxSseZu: the darkening of the dark pass plus the brightening of the light pass.
