@@ -23,6 +23,11 @@ struct TiffTags {
     std::optional<std::uint16_t> resolutionUnit;
     std::uint16_t compression = 1;  // none
     std::uint16_t predictor = 1;    // none
+    // Layout: 1 samples of a pixel together, 2 one plane after the other; tiles of
+    // tileWidth x tileLength pixels, or strips when 0.
+    std::uint16_t planarConfig = 1;
+    std::uint32_t tileWidth = 0;
+    std::uint32_t tileLength = 0;
 };
 
 // A PNG chunk as the file held it: four-letter type and the bytes between length and CRC.

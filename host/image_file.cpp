@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "host/host_error.h"
+#include "host/input_file.h"
 #include "host/png_file.h"
 #include "host/tiff_file.h"
 
@@ -27,27 +27,20 @@ std::string LowerCaseExtension(const std::string& path) {
 
 enum class Signature { Tiff, Png, Unknown };
 
-Signature ReadSignature(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        throw HostError("cannot open '" + path + "': " + std::strerror(errno));
-    }
-    unsigned char bytes[8] = {};
-    const std::size_t count = std::fread(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
+Signature SignatureOf(const std::vector<std::uint8_t>& bytes) {
     static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (count == 8 && std::memcmp(bytes, kPng, 8) == 0) {
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPng, 8) == 0) {
         return Signature::Png;
+    }
+    if (bytes.size() < 4) {
+        return Signature::Unknown;
     }
     // Classic TIFF (42) and BigTIFF (43), either byte order.
     const bool little =
         bytes[0] == 'I' && bytes[1] == 'I' && bytes[3] == 0 && (bytes[2] == 42 || bytes[2] == 43);
     const bool big =
         bytes[0] == 'M' && bytes[1] == 'M' && bytes[2] == 0 && (bytes[3] == 42 || bytes[3] == 43);
-    if (count >= 4 && (little || big)) {
-        return Signature::Tiff;
-    }
-    return Signature::Unknown;
+    return little || big ? Signature::Tiff : Signature::Unknown;
 }
 
 }  // namespace
@@ -72,13 +65,17 @@ void CheckCanHold(FileFormat format, int depth, const std::string& path) {
 }
 
 Document ReadImageFile(const std::string& path) {
-    switch (ReadSignature(path)) {
+    InputFile input(path);
+    switch (SignatureOf(input.head())) {
         case Signature::Tiff:
-            return ReadTiff(path);
+            return ReadTiff(input);
         case Signature::Png:
-            return ReadPng(path);
+            return ReadPng(input);
         case Signature::Unknown:
             break;
+    }
+    if (input.head().empty()) {
+        throw HostError("'" + path + "': the file is empty");
     }
     throw HostError("'" + path + "': unsupported file format; TIFF and PNG files are supported");
 }

@@ -5,13 +5,16 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "host/host_error.h"
+#include "host/input_file.h"
 #include "host/sample_mapping.h"
 
 namespace host {
@@ -81,6 +84,24 @@ void KeepRawChunks(png_structp png) {
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kKeptChunks, kKeptChunkCount);
 }
 
+// libpng reads through this, so that the file opened once by the caller is the one read.
+struct Cursor {
+    const InputFile* input;
+    std::uint64_t offset;
+};
+
+void ReadFromInput(png_structp png, png_bytep data, png_size_t length) {
+    auto* cursor = static_cast<Cursor*>(png_get_io_ptr(png));
+    const std::int64_t got = cursor->input->ReadAt(cursor->offset, data, length);
+    if (got < 0) {
+        png_error(png, std::strerror(errno));
+    }
+    if (std::size_t(got) != length) {
+        png_error(png, "the file ends early");
+    }
+    cursor->offset += length;
+}
+
 struct Header {
     png_uint_32 width;
     png_uint_32 height;
@@ -88,11 +109,11 @@ struct Header {
     int colourType;
 };
 
-bool ReadHeader(Reader& reader, std::FILE* file, Header* header) {
+bool ReadHeader(Reader& reader, Cursor* cursor, Header* header) {
     if (setjmp(reader.error.jump)) {
         return false;
     }
-    png_init_io(reader.png, file);
+    png_set_read_fn(reader.png, cursor, ReadFromInput);
     KeepRawChunks(reader.png);
     png_read_info(reader.png, reader.info);
     int interlace = 0;
@@ -100,6 +121,13 @@ bool ReadHeader(Reader& reader, std::FILE* file, Header* header) {
                  &header->colourType, &interlace, nullptr, nullptr);
     if (header->bitDepth == 16) {
         png_set_swap(reader.png);  // PNG stores 16-bit samples big-endian
+    }
+    if (header->bitDepth < 8) {
+        if (header->colourType == PNG_COLOR_TYPE_PALETTE) {
+            png_set_packing(reader.png);  // one colour index a byte, expanded below
+        } else {
+            png_set_expand_gray_1_2_4_to_8(reader.png);
+        }
     }
     png_set_interlace_handling(reader.png);
     png_read_update_info(reader.png, reader.info);
@@ -127,7 +155,38 @@ std::vector<PngChunk> KeptChunks(const Reader& reader) {
     return kept;
 }
 
-int PlanesOf(int colourType) {
+const PngChunk* FindChunk(const std::vector<PngChunk>& chunks, const char* type) {
+    for (const PngChunk& chunk : chunks) {
+        if (chunk.type == type) {
+            return &chunk;
+        }
+    }
+    return nullptr;
+}
+
+// The samples of a palette file are colours of its palette; those of a grey file of fewer than
+// 8 bits are scaled to 8. The chunks that speak of samples are changed to match: a palette's
+// transparency becomes the alpha plane, a grey file's transparent level is scaled.
+void ExpandChunks(const Header& header, std::vector<PngChunk>* chunks) {
+    if (header.colourType == PNG_COLOR_TYPE_PALETTE) {
+        chunks->erase(std::remove_if(chunks->begin(), chunks->end(),
+                                     [](const PngChunk& chunk) { return chunk.type == "tRNS"; }),
+                      chunks->end());
+        return;
+    }
+    if (header.colourType != PNG_COLOR_TYPE_GRAY || header.bitDepth >= 8) {
+        return;
+    }
+    for (PngChunk& chunk : *chunks) {
+        if (chunk.type == "tRNS" && chunk.data.size() == 2) {
+            const int level = (chunk.data[0] << 8 | chunk.data[1]) & ((1 << header.bitDepth) - 1);
+            const int scaled = level * (255 / ((1 << header.bitDepth) - 1));
+            chunk.data = {0, std::uint8_t(scaled)};
+        }
+    }
+}
+
+int PlanesOf(int colourType, bool paletteAlpha) {
     switch (colourType) {
         case PNG_COLOR_TYPE_GRAY:
             return 1;
@@ -137,39 +196,89 @@ int PlanesOf(int colourType) {
             return 3;
         case PNG_COLOR_TYPE_RGB_ALPHA:
             return 4;
+        case PNG_COLOR_TYPE_PALETTE:
+            return paletteAlpha ? 4 : 3;
         default:
             return 0;
     }
 }
 
+// The largest expansion of deflate: 258 bytes from a little over two bits.
+constexpr std::uint64_t kDeflateMaxRatio = 1032;
+
+// Refuses, before the pixels are allocated, a header that claims more rows than the file's
+// bytes could hold when inflated at deflate's best.
+void CheckDataCanHold(const Header& header, std::uint64_t fileBytes, const std::string& path) {
+    const int channels = header.colourType == PNG_COLOR_TYPE_PALETTE      ? 1
+                         : header.colourType == PNG_COLOR_TYPE_GRAY       ? 1
+                         : header.colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                         : header.colourType == PNG_COLOR_TYPE_RGB        ? 3
+                                                                          : 4;
+    const std::uint64_t rowBits = std::uint64_t(header.width) * channels * header.bitDepth;
+    // Each row starts with its filter byte.
+    const std::uint64_t rawBytes = std::uint64_t(header.height) * (1 + (rowBits + 7) / 8);
+    if (rawBytes / kDeflateMaxRatio > fileBytes) {
+        Fail(path, "the PNG header claims " + std::to_string(header.width) + " x " +
+                       std::to_string(header.height) + " pixels, more than the file's " +
+                       std::to_string(fileBytes) + " bytes can hold");
+    }
+}
+
+// Replaces the colour indices at the start of each row by the palette's colours, from the right
+// so that no index is overwritten before it is read. Indices beyond the palette read as opaque
+// black, as libpng's own expansion gives them.
+void ExpandPalette(const Reader& reader, const PngChunk* transparency, Document* document) {
+    png_colorp palette = nullptr;
+    int entries = 0;
+    png_get_PLTE(reader.png, reader.info, &palette, &entries);
+    std::uint8_t colours[256][4] = {};
+    for (int i = 0; i < 256; ++i) {
+        colours[i][3] = 255;
+        if (i < entries) {
+            colours[i][0] = palette[i].red;
+            colours[i][1] = palette[i].green;
+            colours[i][2] = palette[i].blue;
+        }
+        if (transparency != nullptr && std::size_t(i) < transparency->data.size()) {
+            colours[i][3] = transparency->data[std::size_t(i)];
+        }
+    }
+    const std::size_t planes = std::size_t(document->planes());
+    for (int y = 0; y < document->height(); ++y) {
+        std::uint8_t* row = document->row(y);
+        for (std::size_t x = std::size_t(document->width()); x-- > 0;) {
+            std::memcpy(row + x * planes, colours[row[x]], planes);
+        }
+    }
+}
+
 }  // namespace
 
-Document ReadPng(const std::string& path) {
-    File file(path, "rb");
-    if (file.get() == nullptr) {
-        Fail(path, std::strerror(errno));
-    }
+Document ReadPng(InputFile& input) {
+    const std::string& path = input.path();
+    input.ReadWhole();
     Reader reader;
     if (reader.info == nullptr) {
-        Fail(path, "out of memory");
+        throw std::bad_alloc();
     }
+    Cursor cursor{&input, 0};
     Header header{};
-    if (!ReadHeader(reader, file.get(), &header)) {
+    if (!ReadHeader(reader, &cursor, &header)) {
         Fail(path, reader.error.message);
     }
-    const int planes = PlanesOf(header.colourType);
+    std::vector<PngChunk> chunks = KeptChunks(reader);
+    const PngChunk* transparency = FindChunk(chunks, "tRNS");
+    const bool palette = header.colourType == PNG_COLOR_TYPE_PALETTE;
+    const int planes = PlanesOf(header.colourType, palette && transparency != nullptr);
     if (planes == 0) {
-        Fail(path, "palette PNG files are not supported; grey, grey+alpha, RGB and RGBA are");
-    }
-    if (header.bitDepth != 8 && header.bitDepth != 16) {
-        Fail(path, std::to_string(header.bitDepth) +
-                       "-bit PNG samples are not supported; 8 and 16-bit are");
+        Fail(path, "unsupported PNG colour type " + std::to_string(header.colourType));
     }
     if (header.width > PNG_UINT_31_MAX || header.height > PNG_UINT_31_MAX) {
         Fail(path, "unsupported PNG image size");
     }
-    Document document(int(header.width), int(header.height), planes, header.bitDepth);
-    document.metadata().pngChunks = KeptChunks(reader);
+    CheckDataCanHold(header, input.size(), path);
+    Document document(int(header.width), int(header.height), planes,
+                      header.bitDepth == 16 ? 16 : 8);
     std::vector<png_bytep> rows(header.height);
     for (int y = 0; y < document.height(); ++y) {
         rows[y] = document.row(y);
@@ -177,10 +286,20 @@ Document ReadPng(const std::string& path) {
     if (!ReadRows(reader, rows.data())) {
         Fail(path, reader.error.message);
     }
+    if (palette) {
+        ExpandPalette(reader, transparency, &document);
+    }
+    ExpandChunks(header, &chunks);
+    document.metadata().pngChunks = std::move(chunks);
     if (document.depth() == 16) {
         document.MapFileSamplesToHost();
     }
     return document;
+}
+
+Document ReadPng(const std::string& path) {
+    InputFile input(path);
+    return ReadPng(input);
 }
 
 namespace {

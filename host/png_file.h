@@ -1,14 +1,19 @@
-// PNG files through libpng: 8 and 16-bit grey, grey with alpha, RGB and RGBA.
+// PNG files through libpng: grey, grey with alpha, RGB and RGBA at 8 and 16 bits are read as they
+// are; palette files are read as RGB (RGBA when the palette has transparency) and grey files of
+// 1, 2 or 4 bits as 8-bit grey. Files are written at 8 or 16 bits, never as a palette.
 #pragma once
 
 #include <string>
 
 #include "host/document.h"
+#include "host/input_file.h"
 
 namespace host {
 
 // Throws HostError naming the file and the fault. The colour and transparency chunks (tRNS, iCCP,
-// sRGB, gAMA, cHRM, pHYs) go to the document's metadata as they are.
+// sRGB, gAMA, cHRM, pHYs) go to the document's metadata as they are, except where the samples
+// changed form: a palette's tRNS becomes the alpha plane, a low-bit grey tRNS is scaled to 8 bits.
+Document ReadPng(InputFile& input);
 Document ReadPng(const std::string& path);
 // Writes the document with the chunks of its metadata. The document must be 8 or 16-bit; throws
 // HostError otherwise or when the file cannot be written.

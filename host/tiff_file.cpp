@@ -7,10 +7,15 @@
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "host/host_error.h"
+#include "host/input_file.h"
 #include "host/sample_mapping.h"
+#include "host/tiff_chunks.h"
+#include "host/tiff_data_check.h"
 #include "host/tiff_tags.h"
 
 namespace host {
@@ -36,16 +41,94 @@ int KeepError(TIFF*, void* userData, const char*, const char* format, va_list ar
     return 1;
 }
 
-int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) {
+// libtiff's warning that it rebuilt the table of strip or tile sizes: the file's own was missing
+// or did not fit the image, so what libtiff would read is not known to be the pixels.
+int KeepRebuiltTableWarning(TIFF*, void* userData, const char*, const char* format, va_list args) {
+    char message[512];
+    std::vsnprintf(message, sizeof message, format, args);
+    const std::string text = message;
+    auto* warnings = static_cast<std::string*>(userData);
+    if (warnings->empty() && text.find("ByteCounts") != std::string::npos &&
+        text.find("calculating") != std::string::npos) {
+        *warnings = text;
+    }
     return 1;
 }
 
-// `errors` must outlive the returned handle: libtiff reports into it while the file is open.
-TiffPtr Open(const std::string& path, const char* mode, std::string* errors) {
+// What libtiff reports into while a file is open; must outlive the handle.
+struct TiffReports {
+    std::string errors;
+    std::string rebuiltTable;
+};
+
+TIFFOpenOptions* NewOptions(TiffReports* reports) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options, KeepError, errors);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreWarning, nullptr);
+    if (options == nullptr) {
+        throw std::bad_alloc();
+    }
+    TIFFOpenOptionsSetErrorHandlerExtR(options, KeepError, &reports->errors);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, KeepRebuiltTableWarning, &reports->rebuiltTable);
+    return options;
+}
+
+TiffPtr Open(const std::string& path, const char* mode, TiffReports* reports) {
+    TIFFOpenOptions* options = NewOptions(reports);
     TIFF* tiff = TIFFOpenExt(path.c_str(), mode, options);
+    TIFFOpenOptionsFree(options);
+    return TiffPtr(tiff);
+}
+
+// libtiff reads the input through these, from the file the caller opened once.
+struct InputCursor {
+    const InputFile* input;
+    std::uint64_t offset;
+};
+
+tmsize_t ReadInput(thandle_t handle, void* buffer, tmsize_t size) {
+    auto* cursor = static_cast<InputCursor*>(handle);
+    const std::int64_t got = cursor->input->ReadAt(cursor->offset, buffer, std::size_t(size));
+    if (got > 0) {
+        cursor->offset += std::uint64_t(got);
+    }
+    return tmsize_t(got);
+}
+
+tmsize_t WriteNothing(thandle_t, void*, tmsize_t) {
+    return -1;
+}
+
+toff_t SeekInput(thandle_t handle, toff_t offset, int whence) {
+    auto* cursor = static_cast<InputCursor*>(handle);
+    if (whence == SEEK_CUR) {
+        cursor->offset += offset;
+    } else if (whence == SEEK_END) {
+        cursor->offset = cursor->input->size() + offset;
+    } else {
+        cursor->offset = offset;
+    }
+    return cursor->offset;
+}
+
+int CloseNothing(thandle_t) {
+    return 0;
+}
+
+toff_t InputSize(thandle_t handle) {
+    return static_cast<InputCursor*>(handle)->input->size();
+}
+
+int MapNothing(thandle_t, void**, toff_t*) {
+    return 0;
+}
+
+void UnmapNothing(thandle_t, void*, toff_t) {}
+
+TiffPtr OpenInput(InputCursor* cursor, TiffReports* reports) {
+    TIFFOpenOptions* options = NewOptions(reports);
+    // "m": no memory mapping, so that uncompressed strips are read straight into the document.
+    TIFF* tiff =
+        TIFFClientOpenExt(cursor->input->path().c_str(), "rm", cursor, ReadInput, WriteNothing,
+                          SeekInput, CloseNothing, InputSize, MapNothing, UnmapNothing, options);
     TIFFOpenOptionsFree(options);
     return TiffPtr(tiff);
 }
@@ -66,7 +149,10 @@ struct TiffLayout {
     std::uint16_t sampleFormat = 0;
     std::uint16_t photometric = 0;
     std::uint16_t planarConfig = 0;
+    std::uint16_t compression = 0;
     std::uint32_t rowsPerStrip = 0;
+    std::uint32_t tileWidth = 0;  // 0 for strips
+    std::uint32_t tileLength = 0;
 };
 
 TiffLayout ReadLayout(TIFF* tiff, const std::string& path) {
@@ -82,27 +168,74 @@ TiffLayout ReadLayout(TIFF* tiff, const std::string& path) {
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &layout.samplesPerPixel);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &layout.sampleFormat);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &layout.planarConfig);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &layout.rowsPerStrip);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &layout.compression);
+    if (TIFFIsTiled(tiff)) {
+        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &layout.tileWidth);
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &layout.tileLength);
+    } else {
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &layout.rowsPerStrip);
+    }
     return layout;
 }
 
-void CheckSupported(TIFF* tiff, const TiffLayout& layout, const std::string& path) {
-    if (TIFFIsTiled(tiff)) {
-        Fail(path, "tiled TIFF files are not supported");
+std::string PhotometricName(std::uint16_t photometric) {
+    switch (photometric) {
+        case PHOTOMETRIC_MINISBLACK:
+            return "grey";
+        case PHOTOMETRIC_RGB:
+            return "RGB";
+        case PHOTOMETRIC_MINISWHITE:
+            return "white-is-zero grey";
+        case PHOTOMETRIC_PALETTE:
+            return "palette colour";
+        case PHOTOMETRIC_MASK:
+            return "a transparency mask";
+        case PHOTOMETRIC_SEPARATED:
+            return "CMYK or other ink separations";
+        case PHOTOMETRIC_YCBCR:
+            return "YCbCr";
+        case PHOTOMETRIC_CIELAB:
+        case PHOTOMETRIC_ICCLAB:
+        case PHOTOMETRIC_ITULAB:
+            return "Lab colour";
+        default:
+            return "colour interpretation " + std::to_string(photometric);
     }
+}
+
+// JPEG-compressed YCbCr is what common tools write by default; libtiff's JPEG codec turns it into
+// RGB as it decodes.
+bool IsJpegYCbCr(const TiffLayout& layout) {
+    return layout.photometric == PHOTOMETRIC_YCBCR && layout.compression == COMPRESSION_JPEG;
+}
+
+void CheckColourLayout(const TiffLayout& layout, const std::string& path) {
     const bool grey = layout.photometric == PHOTOMETRIC_MINISBLACK &&
                       (layout.samplesPerPixel == 1 || layout.samplesPerPixel == 2);
     const bool rgb = layout.photometric == PHOTOMETRIC_RGB &&
                      (layout.samplesPerPixel == 3 || layout.samplesPerPixel == 4);
+    if (IsJpegYCbCr(layout) && layout.samplesPerPixel == 3 &&
+        layout.planarConfig == PLANARCONFIG_CONTIG) {
+        return;
+    }
+    if (IsJpegYCbCr(layout)) {
+        Fail(path,
+             "JPEG-compressed YCbCr TIFF files are supported with 3 interleaved samples only");
+    }
+    if (layout.photometric == PHOTOMETRIC_YCBCR) {
+        Fail(path,
+             "the TIFF file holds YCbCr samples without JPEG compression; grey, grey+alpha, "
+             "RGB, RGBA and JPEG-compressed YCbCr are supported");
+    }
     if (!grey && !rgb) {
-        Fail(path, "unsupported TIFF colour layout (photometric " +
-                       std::to_string(layout.photometric) + ", " +
-                       std::to_string(layout.samplesPerPixel) +
-                       " samples); grey, grey+alpha, RGB and RGBA are supported");
+        Fail(path, "unsupported TIFF colour layout: " + PhotometricName(layout.photometric) +
+                       " in " + std::to_string(layout.samplesPerPixel) +
+                       " samples a pixel; grey, grey+alpha, RGB and RGBA are supported");
     }
-    if (layout.samplesPerPixel > 1 && layout.planarConfig != PLANARCONFIG_CONTIG) {
-        Fail(path, "TIFF files with separate colour planes are not supported");
-    }
+}
+
+void CheckSupported(const TiffLayout& layout, const std::string& path) {
+    CheckColourLayout(layout, path);
     const bool integer = layout.sampleFormat == SAMPLEFORMAT_UINT &&
                          (layout.bitsPerSample == 8 || layout.bitsPerSample == 16);
     const bool real = layout.sampleFormat == SAMPLEFORMAT_IEEEFP && layout.bitsPerSample == 32;
@@ -115,6 +248,13 @@ void CheckSupported(TIFF* tiff, const TiffLayout& layout, const std::string& pat
         layout.height > INT_MAX) {
         Fail(path, "unsupported TIFF image size");
     }
+    if (layout.tileWidth == 0 && layout.tileLength == 0 && layout.rowsPerStrip == 0) {
+        Fail(path, "damaged TIFF file: no rows per strip");
+    }
+    if ((layout.tileWidth == 0) != (layout.tileLength == 0)) {
+        Fail(path, "damaged TIFF file: tile size " + std::to_string(layout.tileWidth) + " x " +
+                       std::to_string(layout.tileLength));
+    }
 }
 
 // The output holds one image, so a file with more would lose the others.
@@ -125,48 +265,117 @@ void CheckSinglePage(TIFF* tiff, const std::string& path) {
     }
 }
 
+TiffChunkGrid GridOf(const TiffLayout& layout) {
+    return TiffChunkGrid::Make(layout.width, layout.height, layout.samplesPerPixel,
+                               layout.bitsPerSample / 8,
+                               layout.planarConfig == PLANARCONFIG_SEPARATE, layout.rowsPerStrip,
+                               layout.tileWidth, layout.tileLength);
+}
+
+void CheckChunkCount(TIFF* tiff, const TiffChunkGrid& grid, const std::string& path) {
+    const std::uint64_t chunks =
+        grid.tiled ? TIFFNumberOfTiles(tiff) : std::uint64_t(TIFFNumberOfStrips(tiff));
+    if (chunks != grid.count()) {
+        Fail(path, std::string("damaged TIFF file: ") + std::to_string(chunks) +
+                       (grid.tiled ? " tiles" : " strips") + " where the image has " +
+                       std::to_string(grid.count()));
+    }
+    // What libtiff decodes a chunk into must be what the copies below expect.
+    const std::uint64_t libtiffBytes =
+        grid.tiled ? std::uint64_t(TIFFTileSize64(tiff)) : std::uint64_t(TIFFStripSize64(tiff));
+    if (libtiffBytes != grid.DecodedBytes(0)) {
+        Fail(path, "unexpected TIFF strip or tile size");
+    }
+}
+
+tmsize_t ReadChunk(TIFF* tiff, const TiffChunkGrid& grid, std::uint64_t index, void* buffer) {
+    const auto bytes = tmsize_t(grid.DecodedBytes(index));
+    const auto strile = std::uint32_t(index);
+    const tmsize_t got = grid.tiled ? TIFFReadEncodedTile(tiff, strile, buffer, bytes)
+                                    : TIFFReadEncodedStrip(tiff, strile, buffer, bytes);
+    return got == bytes ? got : -1;
+}
+
+// Whole interleaved strips are decoded straight into the document's rows; other chunks go through
+// one chunk of scratch memory.
+void ReadPixels(TIFF* tiff, const TiffChunkGrid& grid, const TiffReports& reports,
+                const std::string& path, Document* document) {
+    std::vector<std::uint8_t> scratch(grid.RowsAsDocument() ? 0 : grid.DecodedBytes(0));
+    for (std::uint64_t index = 0; index < grid.count(); ++index) {
+        void* destination = grid.RowsAsDocument()
+                                ? static_cast<void*>(document->row(int(grid.AreaOf(index).y)))
+                                : scratch.data();
+        if (ReadChunk(tiff, grid, index, destination) < 0 || !reports.errors.empty()) {
+            Fail(path, Detail(reports.errors, "damaged TIFF image data"));
+        }
+        if (!grid.RowsAsDocument()) {
+            PlaceChunk(grid, index, scratch.data(), document);
+        }
+    }
+}
+
 }  // namespace
 
-Document ReadTiff(const std::string& path) {
-    std::string errors;
-    // "m": no memory mapping, so that uncompressed strips are read straight into the document.
-    TiffPtr tiff = Open(path, "rm", &errors);
+Document ReadTiff(InputFile& input) {
+    const std::string& path = input.path();
+    input.ReadWhole();
+    TiffReports reports;
+    InputCursor cursor{&input, 0};
+    TiffPtr tiff = OpenInput(&cursor, &reports);
     if (!tiff) {
-        Fail(path, Detail(errors, "not a readable TIFF file"));
+        Fail(path, Detail(reports.errors, "not a readable TIFF file"));
     }
     const TiffLayout layout = ReadLayout(tiff.get(), path);
-    CheckSupported(tiff.get(), layout, path);
+    CheckSupported(layout, path);
     CheckSinglePage(tiff.get(), path);
+    if (IsJpegYCbCr(layout) &&
+        !TIFFSetField(tiff.get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB)) {
+        Fail(path, Detail(reports.errors, "cannot decode the JPEG-compressed YCbCr samples"));
+    }
+    // Every check of the data comes before the pixels are allocated.
+    const TiffChunkGrid grid = GridOf(layout);
+    CheckTiffClaimedSize(grid, layout.compression, input.size(), path);
+    if (!reports.rebuiltTable.empty()) {
+        Fail(path, "damaged TIFF file: its table of strip or tile sizes is missing or wrong");
+    }
+    CheckChunkCount(tiff.get(), grid, path);
+    CheckTiffStripTable(tiff.get(), grid, layout.compression, input.size(), path);
 
     Document document(int(layout.width), int(layout.height), layout.samplesPerPixel,
                       layout.bitsPerSample);
     document.metadata().tiff = ReadTiffTags(tiff.get());
-    if (std::uint64_t(TIFFScanlineSize64(tiff.get())) != document.packedRowBytes()) {
-        Fail(path, "unexpected TIFF row size");
-    }
-    const std::uint32_t rowsPerStrip = std::min(layout.rowsPerStrip, layout.height);
-    const std::uint32_t strips = TIFFNumberOfStrips(tiff.get());
-    if (rowsPerStrip == 0 || strips != (layout.height + rowsPerStrip - 1) / rowsPerStrip) {
-        Fail(path, "damaged TIFF strip layout");
-    }
-    for (std::uint32_t strip = 0; strip < strips; ++strip) {
-        const std::uint32_t firstRow = strip * rowsPerStrip;
-        const std::uint32_t rows = std::min(rowsPerStrip, layout.height - firstRow);
-        const tmsize_t bytes = tmsize_t(rows * document.rowBytes());
-        std::uint8_t* destination = document.row(int(firstRow));
-        if (TIFFReadEncodedStrip(tiff.get(), strip, destination, bytes) != bytes) {
-            Fail(path, Detail(errors, "damaged TIFF image data"));
-        }
-    }
+    reports.errors.clear();  // from here on, any error libtiff reports is one of the pixel data
+    ReadPixels(tiff.get(), grid, reports, path, &document);
     if (document.depth() == 16) {
         document.MapFileSamplesToHost();
     }
     return document;
 }
 
+Document ReadTiff(const std::string& path) {
+    InputFile input(path);
+    return ReadTiff(input);
+}
+
 namespace {
 
-void WriteLayout(TIFF* tiff, const Document& document, std::uint32_t rowsPerStrip) {
+// Tiles stay tiles and separate planes stay separate where libtiff can write them so; libtiff
+// writes only tiles whose sides are multiples of 16, so other tiles become strips.
+TiffChunkGrid OutputGrid(const Document& document) {
+    const TiffTags& tags = document.metadata().tiff;
+    const bool tiled = tags.tileWidth > 0 && tags.tileLength > 0 && tags.tileWidth % 16 == 0 &&
+                       tags.tileLength % 16 == 0;
+    const bool separate = tags.planarConfig == PLANARCONFIG_SEPARATE && document.planes() > 1;
+    const std::size_t stripRowBytes =
+        document.packedRowBytes() / (separate ? std::size_t(document.planes()) : 1);
+    const auto rowsPerStrip = std::uint32_t(std::clamp<std::size_t>(
+        kWriteStripBytes / stripRowBytes, 1, std::size_t(document.height())));
+    return TiffChunkGrid::Make(std::uint32_t(document.width()), std::uint32_t(document.height()),
+                               document.planes(), document.bytesPerSample(), separate, rowsPerStrip,
+                               tiled ? tags.tileWidth : 0, tiled ? tags.tileLength : 0);
+}
+
+void WriteLayout(TIFF* tiff, const Document& document, const TiffChunkGrid& grid) {
     const int planes = document.planes();
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(document.width()));
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(document.height()));
@@ -175,56 +384,90 @@ void WriteLayout(TIFF* tiff, const Document& document, std::uint32_t rowsPerStri
     TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT,
                  document.depth() == 32 ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, planes <= 2 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG,
+                 grid.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    if (grid.tiled) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, grid.width);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, grid.length);
+    } else {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, grid.length);
+    }
     WriteTiffTags(tiff, document.metadata().tiff, planes);
+}
+
+// Rows y0.. of file samples, packed: the document's own rows where they already are that, else
+// `scratch` filled with the 16-bit samples mapped back to the file's range or with the rows
+// unpadded.
+const std::uint8_t* FileRows(const Document& document, int y0, int rows,
+                             std::vector<std::uint8_t>* scratch) {
+    const std::size_t rowBytes = document.packedRowBytes();
+    if (document.depth() != 16 && document.rowBytes() == rowBytes) {
+        return document.row(y0);
+    }
+    for (int r = 0; r < rows; ++r) {
+        const std::uint8_t* in = document.row(y0 + r);
+        std::uint8_t* out = scratch->data() + std::size_t(r) * rowBytes;
+        if (document.depth() == 16) {
+            HostToFile16(reinterpret_cast<const std::uint16_t*>(in), document.fileSamples(y0 + r),
+                         reinterpret_cast<std::uint16_t*>(out), rowBytes / sizeof(std::uint16_t));
+        } else {
+            std::copy(in, in + rowBytes, out);
+        }
+    }
+    return scratch->data();
+}
+
+bool WriteChunk(TIFF* tiff, const TiffChunkGrid& grid, std::uint64_t index,
+                const std::uint8_t* data) {
+    // libtiff reads the chunk without changing it, also when it compresses.
+    auto* source = const_cast<std::uint8_t*>(data);
+    const auto bytes = tmsize_t(grid.DecodedBytes(index));
+    const auto strile = std::uint32_t(index);
+    const tmsize_t written = grid.tiled ? TIFFWriteEncodedTile(tiff, strile, source, bytes)
+                                        : TIFFWriteEncodedStrip(tiff, strile, source, bytes);
+    return written == bytes;
 }
 
 }  // namespace
 
 void WriteTiff(const std::string& path, const Document& document) {
-    std::string errors;
-    TiffPtr tiff = Open(path, "w", &errors);
+    TiffReports reports;
+    TiffPtr tiff = Open(path, "w", &reports);
     if (!tiff) {
-        Fail(path, Detail(errors, "cannot create the file"));
+        Fail(path, Detail(reports.errors, "cannot create the file"));
     }
-    const std::size_t rowBytes = document.packedRowBytes();
-    const auto height = std::uint32_t(document.height());
-    const auto rowsPerStrip =
-        std::uint32_t(std::clamp<std::size_t>(kWriteStripBytes / rowBytes, 1, height));
-    WriteLayout(tiff.get(), document, rowsPerStrip);
+    const TiffChunkGrid grid = OutputGrid(document);
+    WriteLayout(tiff.get(), document, grid);
 
-    // Rows go out straight from the document unless they must be remapped or unpadded.
+    // The image goes out in bands of one row of chunks: their file rows are made once, then each
+    // chunk of the band is cut from them (whole interleaved strips are the band itself).
+    const std::size_t rowBytes = document.packedRowBytes();
     const bool direct = document.depth() != 16 && document.rowBytes() == rowBytes;
-    std::vector<std::uint8_t> scratch(direct ? 0 : rowBytes * rowsPerStrip);
-    const std::uint32_t strips = (height + rowsPerStrip - 1) / rowsPerStrip;
-    for (std::uint32_t strip = 0; strip < strips; ++strip) {
-        const std::uint32_t firstRow = strip * rowsPerStrip;
-        const std::uint32_t rows = std::min(rowsPerStrip, height - firstRow);
-        // libtiff only reads native-order strips, also when it compresses them.
-        auto* source = const_cast<std::uint8_t*>(document.row(int(firstRow)));
-        if (!direct) {
-            for (std::uint32_t r = 0; r < rows; ++r) {
-                const std::uint8_t* in = document.row(int(firstRow + r));
-                std::uint8_t* out = scratch.data() + r * rowBytes;
-                if (document.depth() == 16) {
-                    HostToFile16(reinterpret_cast<const std::uint16_t*>(in),
-                                 document.fileSamples(int(firstRow + r)),
-                                 reinterpret_cast<std::uint16_t*>(out),
-                                 rowBytes / sizeof(std::uint16_t));
-                } else {
-                    std::copy(in, in + rowBytes, out);
+    std::vector<std::uint8_t> bandScratch(direct ? 0 : rowBytes * grid.length);
+    std::vector<std::uint8_t> chunk(grid.RowsAsDocument() ? 0 : grid.DecodedBytes(0));
+    const std::uint64_t perPlane = std::uint64_t(grid.across) * grid.down;
+    const int filePlanes = grid.separatePlanes ? grid.samplesPerPixel : 1;
+    for (std::uint32_t band = 0; band < grid.down; ++band) {
+        const auto y0 = int(band * grid.length);
+        const auto rows = int(std::min(grid.length, grid.imageHeight - band * grid.length));
+        const std::uint8_t* fileRows = FileRows(document, y0, rows, &bandScratch);
+        for (int plane = 0; plane < filePlanes; ++plane) {
+            for (std::uint32_t column = 0; column < grid.across; ++column) {
+                const std::uint64_t index =
+                    std::uint64_t(plane) * perPlane + std::uint64_t(band) * grid.across + column;
+                const std::uint8_t* data = fileRows;
+                if (!grid.RowsAsDocument()) {
+                    TakeChunk(grid, index, fileRows, rowBytes, chunk.data());
+                    data = chunk.data();
+                }
+                if (!WriteChunk(tiff.get(), grid, index, data)) {
+                    Fail(path, Detail(reports.errors, "cannot write the image data"));
                 }
             }
-            source = scratch.data();
-        }
-        const auto bytes = tmsize_t(rows * rowBytes);
-        if (TIFFWriteEncodedStrip(tiff.get(), strip, source, bytes) != bytes) {
-            Fail(path, Detail(errors, "cannot write the image data"));
         }
     }
     if (!TIFFFlush(tiff.get())) {
-        Fail(path, Detail(errors, "cannot write the file"));
+        Fail(path, Detail(reports.errors, "cannot write the file"));
     }
 }
 

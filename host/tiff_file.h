@@ -1,18 +1,23 @@
 // TIFF files through libtiff: 8 and 16-bit unsigned and 32-bit float samples; grey, grey with
-// alpha, RGB and RGBA; contiguous samples in strips.
+// alpha, RGB and RGBA, and JPEG-compressed YCbCr read as RGB; strips or tiles, the samples of a
+// pixel together or in separate planes.
 #pragma once
 
 #include <string>
 
 #include "host/document.h"
+#include "host/input_file.h"
 
 namespace host {
 
-// Throws HostError naming the file and the fault; a file of several pages is refused. The tags
-// the host keeps go to the document's metadata.
+// Throws HostError naming the file and the fault; a file of several pages is refused, and so is
+// a file whose strip or tile table is damaged or cannot hold the pixels its header claims (before
+// the pixels are allocated). The tags the host keeps go to the document's metadata.
+Document ReadTiff(InputFile& input);
 Document ReadTiff(const std::string& path);
-// Writes the document with the tags and compression of its metadata; throws HostError when the
-// file cannot be written.
+// Writes the document with the tags, compression and layout of its metadata: tiles stay tiles
+// when their sides are multiples of 16 (else the file is written in strips) and separate planes
+// stay separate. Throws HostError when the file cannot be written.
 void WriteTiff(const std::string& path, const Document& document);
 
 }  // namespace host

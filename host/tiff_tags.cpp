@@ -54,6 +54,11 @@ TiffTags ReadTiffTags(TIFF* tiff) {
     }
     ReadResolution(tiff, &tags);
     ReadCompression(tiff, &tags);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &tags.planarConfig);
+    if (TIFFIsTiled(tiff)) {
+        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tags.tileWidth);
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tags.tileLength);
+    }
     return tags;
 }
 

@@ -1,5 +1,5 @@
 // The TIFF tags the host keeps from input to output: alpha kind, orientation, ICC profile,
-// resolution, compression and predictor.
+// resolution, compression and predictor, and the layout (planes, tiles) the writer follows.
 #pragma once
 
 #include <tiffio.h>

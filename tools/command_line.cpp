@@ -225,6 +225,13 @@ std::string HelpText() {
         "An OUTPUT of the INPUT's format keeps its colour profile, resolution, orientation, alpha\n"
         "kind and compression (TIFF) or its colour and transparency chunks (PNG). Multi-page TIFF\n"
         "files are refused.\n"
+        "TIFF: strips or tiles, samples interleaved or in separate planes. A TIFF OUTPUT keeps\n"
+        "the INPUT's tiles and separate planes (tiles whose sides are not multiples of 16 are\n"
+        "written as strips). JPEG-compressed YCbCr is read as RGB and written uncompressed.\n"
+        "CMYK, Lab and other colour spaces are refused.\n"
+        "PNG: a palette file is read as RGB (RGBA when its palette has transparency) and 1, 2\n"
+        "or 4-bit grey as 8-bit grey; OUTPUT holds that expanded form at 8 bits, since a\n"
+        "sharpened image no longer fits the palette or the low bit depth.\n"
         "\n"
         "Settings (those not given keep the filter's defaults):\n";
     for (const FilterSetting& setting : kFilterSettings) {

@@ -3,6 +3,7 @@
 #include "host/image_file.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <cmath>
 #include <fstream>
@@ -217,8 +218,17 @@ RawImage Small(int spp, int bits, bool isFloat) {
     return image;
 }
 
-bool MakeTiledTiff(const std::string& path) {
-    return host_test::WriteRawTiff(path, Small(3, 8, false), {false, false, 0, true, -1});
+bool MakeCmykTiff(const std::string& path) {
+    return host_test::WriteRawTiff(path, Small(4, 8, false),
+                                   {false, false, 0, false, PHOTOMETRIC_SEPARATED});
+}
+bool MakeLabTiff(const std::string& path) {
+    return host_test::WriteRawTiff(path, Small(3, 8, false),
+                                   {false, false, 0, false, PHOTOMETRIC_CIELAB});
+}
+bool MakeUncompressedYCbCrTiff(const std::string& path) {
+    return host_test::WriteRawTiff(path, Small(3, 8, false),
+                                   {false, false, 0, false, PHOTOMETRIC_YCBCR});
 }
 bool MakeIntegerTiff32(const std::string& path) {
     return host_test::WriteRawTiff(path, Small(1, 32, false), {});
@@ -231,9 +241,6 @@ bool MakeTwoSampleRgbTiff(const std::string& path) {
 }
 bool MakeMultiPageTiff(const std::string& path) {
     return host_test::WriteRawTiff(path, Small(3, 8, false), {}, host_test::RawTiffTags{}, 2);
-}
-bool MakePalettePng(const std::string& path) {
-    return host_test::WriteRawPalettePng(path);
 }
 bool MakeTruncatedPng(const std::string& path) {
     RawImage image = Small(3, 8, false);
@@ -274,12 +281,14 @@ TEST_P(ImageFileRefusal, NamesTheFileAndTheFault) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ImageFileRefusal,
     ::testing::Values(RefusalCase{"Text", "unsupported file format", MakeText},
-                      RefusalCase{"TiledTiff", "tiled", MakeTiledTiff},
+                      RefusalCase{"CmykTiff", "CMYK", MakeCmykTiff},
+                      RefusalCase{"LabTiff", "Lab colour", MakeLabTiff},
+                      RefusalCase{"YCbCrWithoutJpeg", "YCbCr samples without JPEG",
+                                  MakeUncompressedYCbCrTiff},
                       RefusalCase{"IntegerTiff32", "sample type", MakeIntegerTiff32},
                       RefusalCase{"FiveSamples", "colour layout", MakeFiveSampleTiff},
                       RefusalCase{"TwoSampleRgb", "colour layout", MakeTwoSampleRgbTiff},
                       RefusalCase{"MultiPageTiff", "multi-page", MakeMultiPageTiff},
-                      RefusalCase{"PalettePng", "palette", MakePalettePng},
                       RefusalCase{"TruncatedPng", "'", MakeTruncatedPng},
                       RefusalCase{"TruncatedTiff", "'", MakeTruncatedTiff}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });

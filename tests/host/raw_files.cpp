@@ -3,6 +3,7 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -60,24 +61,54 @@ bool WritePage(TIFF* tiff, const RawImage& image, const RawTiffOptions& options,
     const int photometric = options.photometric >= 0 ? options.photometric
                             : spp <= 2               ? PHOTOMETRIC_MINISBLACK
                                                      : PHOTOMETRIC_RGB;
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG,
+                 options.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     SetTags(tiff, options, tags);
+    if (options.jpegYCbCr) {
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+        TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 95);
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    } else {
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+    }
     if (spp == 2 || spp == 4 || spp > 4) {
         std::vector<std::uint16_t> extra(std::size_t(spp == 2 ? 1 : spp - 3),
                                          std::uint16_t(tags.alphaKind));
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, std::uint16_t(extra.size()), extra.data());
     }
     const std::size_t rowBytes = RowBytes(image);
+    const std::size_t sampleBytes = std::size_t(image.bitsPerSample / 8);
+    const int planes = options.separatePlanes ? spp : 1;
+    const std::size_t chunkPixelBytes = options.separatePlanes ? sampleBytes : sampleBytes * spp;
+    // Copies the samples of pixel (x, y) that a chunk of `plane` holds.
+    auto copyPixel = [&](int x, int y, int plane, std::uint8_t* to) {
+        const std::uint8_t* pixel = image.samples.data() + rowBytes * std::size_t(y) +
+                                    std::size_t(x) * sampleBytes * std::size_t(spp);
+        std::memcpy(to, pixel + (options.separatePlanes ? std::size_t(plane) * sampleBytes : 0),
+                    chunkPixelBytes);
+    };
     bool ok = true;
     if (options.tiled) {
-        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, 16);
-        TIFFSetField(tiff, TIFFTAG_TILELENGTH, 16);
+        const int tw = options.tileWidth;
+        const int tl = options.tileLength;
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, tw);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, tl);
         std::vector<std::uint8_t> tile(std::size_t(TIFFTileSize(tiff)), 0);
-        for (int y = 0; y < image.height && ok; y += 16) {
-            for (int x = 0; x < image.width && ok; x += 16) {
-                ok =
-                    TIFFWriteTile(tiff, tile.data(), std::uint32_t(x), std::uint32_t(y), 0, 0) >= 0;
+        for (int plane = 0; plane < planes && ok; ++plane) {
+            for (int y = 0; y < image.height && ok; y += tl) {
+                for (int x = 0; x < image.width && ok; x += tw) {
+                    // Beyond the image the edge pixels repeat, as JPEG writers pad.
+                    for (int r = 0; r < tl; ++r) {
+                        for (int c = 0; c < tw; ++c) {
+                            copyPixel(std::min(x + c, image.width - 1),
+                                      std::min(y + r, image.height - 1), plane,
+                                      tile.data() + (std::size_t(r) * tw + c) * chunkPixelBytes);
+                        }
+                    }
+                    ok = TIFFWriteTile(tiff, tile.data(), std::uint32_t(x), std::uint32_t(y), 0,
+                                       std::uint16_t(plane)) >= 0;
+                }
             }
         }
     } else {
@@ -85,9 +116,14 @@ bool WritePage(TIFF* tiff, const RawImage& image, const RawTiffOptions& options,
                                                             : TIFFDefaultStripSize(tiff, 0);
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rows);
         std::vector<std::uint8_t> row(rowBytes);
-        for (int y = 0; y < image.height && ok; ++y) {
-            std::memcpy(row.data(), image.samples.data() + rowBytes * y, rowBytes);
-            ok = TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), 0) == 1;
+        for (int plane = 0; plane < planes && ok; ++plane) {
+            for (int y = 0; y < image.height && ok; ++y) {
+                for (int x = 0; x < image.width; ++x) {
+                    copyPixel(x, y, plane, row.data() + std::size_t(x) * chunkPixelBytes);
+                }
+                ok = TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), std::uint16_t(plane)) ==
+                     1;
+            }
         }
     }
     return ok;
@@ -114,31 +150,144 @@ bool WriteRawTiff(const std::string& path, const RawImage& image, const RawTiffO
     return ok;
 }
 
+namespace {
+
+bool ReadRawTiles(TIFF* tiff, RawImage* image, bool separate) {
+    std::uint32_t tw = 0, tl = 0;
+    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tw);
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tl);
+    const std::size_t sampleBytes = std::size_t(image->bitsPerSample / 8);
+    const auto spp = std::size_t(image->samplesPerPixel);
+    std::vector<std::uint8_t> tile(std::size_t(TIFFTileSize(tiff)));
+    ttile_t loaded = ttile_t(-1);
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x) {
+            for (std::size_t s = 0; s < spp; ++s) {
+                const auto plane = std::uint16_t(separate ? s : 0);
+                const ttile_t index =
+                    TIFFComputeTile(tiff, std::uint32_t(x), std::uint32_t(y), 0, plane);
+                if (index != loaded &&
+                    TIFFReadEncodedTile(tiff, index, tile.data(), tmsize_t(tile.size())) < 0) {
+                    return false;
+                }
+                loaded = index;
+                const std::size_t inTile = std::size_t(y % int(tl)) * tw + std::size_t(x % int(tw));
+                const std::size_t from =
+                    separate ? inTile * sampleBytes : (inTile * spp + s) * sampleBytes;
+                const std::size_t to =
+                    ((std::size_t(y) * image->width + x) * spp + s) * sampleBytes;
+                std::memcpy(image->samples.data() + to, tile.data() + from, sampleBytes);
+            }
+        }
+    }
+    return true;
+}
+
+bool ReadRawStrips(TIFF* tiff, RawImage* image, bool separate) {
+    const std::size_t rowBytes = RowBytes(*image);
+    if (!separate) {
+        for (int y = 0; y < image->height; ++y) {
+            if (TIFFReadScanline(tiff, image->samples.data() + rowBytes * y, std::uint32_t(y), 0) !=
+                1) {
+                return false;
+            }
+        }
+        return true;
+    }
+    const std::size_t sampleBytes = std::size_t(image->bitsPerSample / 8);
+    const auto spp = std::size_t(image->samplesPerPixel);
+    std::vector<std::uint8_t> row(std::size_t(image->width) * sampleBytes);
+    for (std::size_t s = 0; s < spp; ++s) {
+        for (int y = 0; y < image->height; ++y) {
+            if (TIFFReadScanline(tiff, row.data(), std::uint32_t(y), std::uint16_t(s)) != 1) {
+                return false;
+            }
+            for (int x = 0; x < image->width; ++x) {
+                std::memcpy(image->samples.data() + rowBytes * y + (x * spp + s) * sampleBytes,
+                            row.data() + std::size_t(x) * sampleBytes, sampleBytes);
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ReadRawTiff(const std::string& path, RawImage* image) {
     TIFF* tiff = TIFFOpen(path.c_str(), "r");
     if (tiff == nullptr) {
         return false;
     }
     std::uint32_t width = 0, height = 0;
-    std::uint16_t bits = 0, spp = 0, format = 0;
+    std::uint16_t bits = 0, spp = 0, format = 0, planar = 0, compression = 0, photometric = 0;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &spp);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    if (compression == COMPRESSION_JPEG && photometric == PHOTOMETRIC_YCBCR) {
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    }
     image->width = int(width);
     image->height = int(height);
     image->bitsPerSample = bits;
     image->samplesPerPixel = spp;
     image->isFloat = format == SAMPLEFORMAT_IEEEFP;
-    const std::size_t rowBytes = RowBytes(*image);
-    image->samples.assign(rowBytes * height, 0);
-    bool ok = true;
-    for (std::uint32_t y = 0; y < height && ok; ++y) {
-        ok = TIFFReadScanline(tiff, image->samples.data() + rowBytes * y, y, 0) == 1;
-    }
+    image->samples.assign(RowBytes(*image) * height, 0);
+    const bool separate = planar == PLANARCONFIG_SEPARATE;
+    const bool ok = TIFFIsTiled(tiff) ? ReadRawTiles(tiff, image, separate)
+                                      : ReadRawStrips(tiff, image, separate);
     TIFFClose(tiff);
     return ok;
+}
+
+bool PatchTiffEntry(const std::string& path, int tag, std::uint32_t value) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::uint8_t header[8] = {};
+    if (!file.read(reinterpret_cast<char*>(header), 8) || header[0] != 'I' || header[2] != 42) {
+        return false;
+    }
+    const auto get = [](const std::uint8_t* at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) {
+            v = v << 8 | at[i];
+        }
+        return v;
+    };
+    const std::uint32_t directory = get(header + 4, 4);
+    std::uint8_t countBytes[2] = {};
+    file.seekg(directory);
+    file.read(reinterpret_cast<char*>(countBytes), 2);
+    const std::uint32_t entries = get(countBytes, 2);
+    for (std::uint32_t i = 0; i < entries && file; ++i) {
+        const std::streamoff at = std::streamoff(directory) + 2 + 12 * std::streamoff(i);
+        std::uint8_t entry[12] = {};
+        file.seekg(at);
+        file.read(reinterpret_cast<char*>(entry), 12);
+        if (int(get(entry, 2)) != tag) {
+            continue;
+        }
+        if (get(entry + 4, 4) != 1) {
+            return false;
+        }
+        const std::uint8_t patched[10] = {4,
+                                          0,
+                                          1,
+                                          0,
+                                          0,
+                                          0,
+                                          std::uint8_t(value),
+                                          std::uint8_t(value >> 8),
+                                          std::uint8_t(value >> 16),
+                                          std::uint8_t(value >> 24)};
+        file.seekp(at + 2);
+        file.write(reinterpret_cast<const char*>(patched), 10);
+        return bool(file);
+    }
+    return false;
 }
 
 bool ReadRawTiffTags(const std::string& path, RawTiffTags* tags, int* pages) {
@@ -233,24 +382,17 @@ void SetChunks(png_structp png, png_infop info, const RawPngChunks& chunks) {
 
 // Plain C-style body: nothing with a destructor lives in a frame that a longjmp leaves.
 bool WritePngBody(png_structp png, png_infop info, PngJump* jump, std::FILE* file,
-                  const RawImage& image, png_bytep* rows, bool interlaced, bool palette,
+                  const RawImage& image, png_bytep* rows, bool interlaced,
                   const RawPngChunks& chunks) {
     if (setjmp(jump->jump)) {
         return false;
     }
     png_init_io(png, file);
-    if (palette) {
-        png_set_IHDR(png, info, 4, 4, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_color colours[2] = {{0, 0, 0}, {255, 255, 255}};
-        png_set_PLTE(png, info, colours, 2);
-    } else {
-        png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height),
-                     image.bitsPerSample, PngColourType(image.samplesPerPixel),
-                     interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        SetChunks(png, info, chunks);
-    }
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height),
+                 image.bitsPerSample, PngColourType(image.samplesPerPixel),
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    SetChunks(png, info, chunks);
     png_write_info(png, info);
     if (image.bitsPerSample == 16) {
         png_set_swap(png);
@@ -260,7 +402,7 @@ bool WritePngBody(png_structp png, png_infop info, PngJump* jump, std::FILE* fil
     return true;
 }
 
-bool WritePng(const std::string& path, const RawImage& image, bool interlaced, bool palette,
+bool WritePng(const std::string& path, const RawImage& image, bool interlaced,
               const RawPngChunks& chunks) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
@@ -274,8 +416,7 @@ bool WritePng(const std::string& path, const RawImage& image, bool interlaced, b
     for (int y = 0; y < image.height; ++y) {
         rows[std::size_t(y)] = samples.data() + RowBytes(image) * std::size_t(y);
     }
-    const bool ok =
-        WritePngBody(png, info, &jump, file, image, rows.data(), interlaced, palette, chunks);
+    const bool ok = WritePngBody(png, info, &jump, file, image, rows.data(), interlaced, chunks);
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
     return ok;
@@ -309,19 +450,66 @@ bool ReadPngBody(png_structp png, png_infop info, PngJump* jump, std::FILE* file
 }  // namespace
 
 bool WriteRawPng(const std::string& path, const RawImage& image, bool interlaced) {
-    return WritePng(path, image, interlaced, false, RawPngChunks{});
+    return WritePng(path, image, interlaced, RawPngChunks{});
 }
 
 bool WriteRawPng(const std::string& path, const RawImage& image, bool interlaced,
                  const RawPngChunks& chunks) {
-    return WritePng(path, image, interlaced, false, chunks);
+    return WritePng(path, image, interlaced, chunks);
 }
 
-bool WriteRawPalettePng(const std::string& path) {
-    RawImage image;
-    image.width = image.height = 4;
-    image.samples.assign(16, 1);
-    return WritePng(path, image, false, true, RawPngChunks{});
+namespace {
+
+bool WriteIndexedBody(png_structp png, png_infop info, PngJump* jump, std::FILE* file,
+                      const RawIndexedPng& image, png_bytep* rows) {
+    if (setjmp(jump->jump)) {
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), image.bitDepth,
+                 image.palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY,
+                 image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> colours;
+    for (std::size_t i = 0; i + 2 < image.paletteRgb.size(); i += 3) {
+        colours.push_back({image.paletteRgb[i], image.paletteRgb[i + 1], image.paletteRgb[i + 2]});
+    }
+    if (image.palette) {
+        png_set_PLTE(png, info, colours.data(), int(colours.size()));
+    }
+    std::vector<png_byte> alphas(image.transparency.begin(), image.transparency.end());
+    png_color_16 grey{};
+    if (!image.transparency.empty()) {
+        grey.gray = png_uint_16(image.transparency[0]);
+        png_set_tRNS(png, info, image.palette ? alphas.data() : nullptr,
+                     image.palette ? int(alphas.size()) : 1, &grey);
+    }
+    png_write_info(png, info);
+    png_set_packing(png);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool WriteRawIndexedPng(const std::string& path, const RawIndexedPng& image) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    PngJump jump;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &jump, PngFail, PngQuiet);
+    png_infop info = png_create_info_struct(png);
+    std::vector<std::uint8_t> values = image.values;
+    std::vector<png_bytep> rows(std::size_t(image.height));
+    for (int y = 0; y < image.height; ++y) {
+        rows[std::size_t(y)] = values.data() + std::size_t(image.width) * std::size_t(y);
+    }
+    const bool ok = WriteIndexedBody(png, info, &jump, file, image, rows.data());
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return ok;
 }
 
 bool ReadRawPng(const std::string& path, RawImage* image) {

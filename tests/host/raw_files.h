@@ -37,13 +37,23 @@ struct RawTiffOptions {
     int rowsPerStrip = 0;  // 0: libtiff's default
     bool tiled = false;
     int photometric = -1;  // -1: from the sample count
+    bool separatePlanes = false;
+    int tileWidth = 16;  // when tiled
+    int tileLength = 16;
+    // RGB samples stored JPEG-compressed as YCbCr (libtiff converts them as it writes).
+    bool jpegYCbCr = false;
 };
 
 bool WriteRawTiff(const std::string& path, const RawImage& image, const RawTiffOptions& options);
 // With the given tags, and `pages` pages that each hold the image.
 bool WriteRawTiff(const std::string& path, const RawImage& image, const RawTiffOptions& options,
                   const RawTiffTags& tags, int pages = 1);
+// Strips or tiles, interleaved or separate planes; JPEG-compressed YCbCr is read as RGB. Tiles are
+// read pixel by pixel through libtiff's tile numbering, as a plain reference.
 bool ReadRawTiff(const std::string& path, RawImage* image);
+// Rewrites the value of `tag` in the first directory of a little-endian classic TIFF file, as one
+// LONG; the entry must hold a single value.
+bool PatchTiffEntry(const std::string& path, int tag, std::uint32_t value);
 // Tags of the first page; `pages` gets the number of pages.
 bool ReadRawTiffTags(const std::string& path, RawTiffTags* tags, int* pages);
 
@@ -70,7 +80,19 @@ bool WriteRawPng(const std::string& path, const RawImage& image, bool interlaced
 // Every chunk of the file in order, read byte by byte without libpng; false when the file is not
 // a well-formed chunk sequence.
 bool ReadPngChunkList(const std::string& path, std::vector<RawChunk>* chunks);
-bool WriteRawPalettePng(const std::string& path);
+// A palette or grey file of 1, 2, 4 or 8 bits; `values` holds one index or grey level a pixel.
+// `palette` is RGB triples; `transparency` goes to tRNS (palette alphas, or one grey level).
+struct RawIndexedPng {
+    int width = 0;
+    int height = 0;
+    int bitDepth = 8;
+    bool palette = true;
+    bool interlaced = false;
+    std::vector<std::uint8_t> values;
+    std::vector<std::uint8_t> paletteRgb;
+    std::vector<int> transparency;
+};
+bool WriteRawIndexedPng(const std::string& path, const RawIndexedPng& image);
 bool ReadRawPng(const std::string& path, RawImage* image);
 
 }  // namespace host_test

@@ -1,0 +1,85 @@
+#include "host/tiff_data_check.h"
+
+#include "host/host_error.h"
+
+namespace host {
+namespace {
+
+// The most bytes one byte of compressed data can decode to, from each codec's format; 0 where no
+// such bound is known (those files are not checked this way).
+std::uint64_t MaxExpansion(std::uint16_t compression) {
+    switch (compression) {
+        case COMPRESSION_NONE:
+            return 1;
+        case COMPRESSION_PACKBITS:
+            return 64;  // two bytes repeat one byte 128 times
+        case COMPRESSION_LZW:
+            return 3641;  // a code of at least 9 bits stands for at most 4096 bytes
+        case COMPRESSION_ADOBE_DEFLATE:
+        case COMPRESSION_DEFLATE:
+            return 1032;  // 258 bytes from a little over two bits
+        case COMPRESSION_JPEG:
+            // At least one bit for each 8 x 8 block of each component; with 4 x 4 chroma
+            // subsampling 18 blocks give 32 x 32 RGB pixels, 3072 bytes.
+            return 2048;
+        case COMPRESSION_ZSTD:
+        case COMPRESSION_LZMA:
+            // zstd: an RLE block of four bytes gives 128 KiB; LZMA stays well below that.
+            return 32768;
+        default:
+            return 0;
+    }
+}
+
+[[noreturn]] void Damaged(const std::string& path, const std::string& what) {
+    throw HostError("'" + path + "': damaged TIFF file: " + what);
+}
+
+std::string ChunkName(const TiffChunkGrid& grid, std::uint64_t index) {
+    return std::string(grid.tiled ? "tile " : "strip ") + std::to_string(index);
+}
+
+}  // namespace
+
+void CheckTiffClaimedSize(const TiffChunkGrid& grid, std::uint16_t compression,
+                          std::uint64_t fileBytes, const std::string& path) {
+    const std::uint64_t expansion = MaxExpansion(compression);
+    const std::uint64_t imageBytes = std::uint64_t(grid.imageWidth) * grid.imageHeight *
+                                     std::uint64_t(grid.samplesPerPixel) * grid.bytesPerSample;
+    if (expansion != 0 && imageBytes / expansion > fileBytes) {
+        throw HostError("'" + path + "': the TIFF header claims " +
+                        std::to_string(grid.imageWidth) + " x " + std::to_string(grid.imageHeight) +
+                        " pixels, more than the file's " + std::to_string(fileBytes) +
+                        " bytes can hold");
+    }
+}
+
+void CheckTiffStripTable(TIFF* tiff, const TiffChunkGrid& grid, std::uint16_t compression,
+                         std::uint64_t fileBytes, const std::string& path) {
+    const std::uint64_t headerBytes = TIFFIsBigTIFF(tiff) ? 16 : 8;
+    const std::uint64_t expansion = MaxExpansion(compression);
+    for (std::uint64_t index = 0; index < grid.count(); ++index) {
+        const auto strile = std::uint32_t(index);
+        const std::uint64_t offset = TIFFGetStrileOffset(tiff, strile);
+        const std::uint64_t bytes = TIFFGetStrileByteCount(tiff, strile);
+        if (bytes == 0) {
+            Damaged(path, ChunkName(grid, index) + " has no data");
+        }
+        if (offset < headerBytes) {
+            Damaged(path, ChunkName(grid, index) + " starts inside the file's header");
+        }
+        if (offset > fileBytes || bytes > fileBytes - offset) {
+            Damaged(path, ChunkName(grid, index) + " lies outside the file's data");
+        }
+        const std::uint64_t needed = grid.DecodedBytes(index);
+        if (expansion == 1 && bytes < needed) {
+            Damaged(path, ChunkName(grid, index) + " holds " + std::to_string(bytes) +
+                              " bytes of the " + std::to_string(needed) + " its pixels need");
+        }
+        if (expansion > 1 && needed / expansion > bytes) {
+            Damaged(path, ChunkName(grid, index) + " is too small to hold its pixels");
+        }
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,25 @@
+// Checks made before any pixel memory is taken: the strip or tile table of a TIFF file points at
+// data inside the file, past its header, and that data can hold the pixels the header claims.
+// A few bytes must not reserve gigabytes, nor a damaged table hand out header bytes as pixels.
+#pragma once
+
+#include <tiffio.h>
+
+#include <cstdint>
+#include <string>
+
+#include "host/tiff_chunks.h"
+
+namespace host {
+
+// Throws HostError naming the file when the pixels the header claims need more data than the
+// whole file could hold at the codec's best compression.
+void CheckTiffClaimedSize(const TiffChunkGrid& grid, std::uint16_t compression,
+                          std::uint64_t fileBytes, const std::string& path);
+
+// Throws HostError naming the file and the first strip or tile that has no data, lies outside
+// the file or over its header, or is too small for its pixels.
+void CheckTiffStripTable(TIFF* tiff, const TiffChunkGrid& grid, std::uint16_t compression,
+                         std::uint64_t fileBytes, const std::string& path);
+
+}  // namespace host

@@ -1,0 +1,59 @@
+// libtiff's open options are allocated for every TIFF opened, to read or to write; when that
+// allocation fails the host reports out of memory instead of crashing, and an output being
+// written leaves no temporary file behind.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <new>
+
+#include "host/atomic_file.h"
+#include "host/image_file.h"
+#include "test_support.h"
+
+namespace {
+
+bool gFailNextOptions = false;
+
+}  // namespace
+
+// Stands in for libtiff's own for this test program: fails once when asked, else passes on.
+extern "C" TIFFOpenOptions* TIFFOpenOptionsAlloc() {
+    if (gFailNextOptions) {
+        gFailNextOptions = false;
+        return nullptr;
+    }
+    using Alloc = TIFFOpenOptions* (*)();
+    static const auto real = reinterpret_cast<Alloc>(dlsym(RTLD_NEXT, "TIFFOpenOptionsAlloc"));
+    return real();
+}
+
+namespace {
+
+TEST(TiffOpenOptions, MissingMemoryIsReportedForReadingAndWriting) {
+    host_test::ScratchFolder folder;
+    host::Document document(5, 4, 3, 8);
+    host_test::FillPattern(document);
+    const std::string input = folder.File("in.tif");
+    host::WriteImageFile(input, host::FileFormat::Tiff, document);
+
+    gFailNextOptions = true;
+    EXPECT_THROW(host::ReadImageFile(input), std::bad_alloc);
+    EXPECT_FALSE(gFailNextOptions) << "the read did not open the file through the options";
+
+    {
+        host::AtomicFile output(folder.File("out.tif"));
+        gFailNextOptions = true;
+        EXPECT_THROW(host::WriteImageFile(output.temporaryPath(), host::FileFormat::Tiff, document),
+                     std::bad_alloc);
+        EXPECT_FALSE(gFailNextOptions);
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"in.tif"});
+    EXPECT_TRUE(host_test::SamePixels(host::ReadImageFile(input), document));
+}
+
+}  // namespace
