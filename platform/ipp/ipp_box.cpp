@@ -4,6 +4,7 @@
 // padded copy of the plane, whose interior is then filtered with its frame read from memory.
 #include "platform/ipp/ipp_box.h"
 
+#include <algorithm>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -77,7 +78,7 @@ IppStatus ippiFilterBoxBorder_32f_C1R(const Ipp32f* pSrc, int srcStep, Ipp32f* p
     }
     if (!ipp_strips::SeparateFrom(src, dst, aside))
         return ippStsMemAllocErr;
-    return ipp_strips::ForEachStrip(roiSize.height, [&](int y0, int y1) {
+    return ipp_strips::ForEachStrip(roiSize.height, std::max(ay, by), [&](int y0, int y1) {
         cv::Mat out = dst.rowRange(y0, y1);
         cv::boxFilter(src.rowRange(y0, y1), out, CV_32F, cv::Size(maskSize.width, maskSize.height),
                       cv::Point(ax, ay), true, CvBorder(border));

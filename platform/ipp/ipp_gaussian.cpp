@@ -191,7 +191,7 @@ IppStatus ippiFilterGaussianBorder_32f_C1R(const Ipp32f* pSrc, int srcStep, Ipp3
     ipp_strips::AsidePlane aside;
     if (!ipp_strips::SeparateFrom(src, dst, aside))
         return ippStsMemAllocErr;
-    return ipp_strips::ForEachStrip(roiSize.height, [&](int y0, int y1) {
+    return ipp_strips::ForEachStrip(roiSize.height, pSpec->radiusY, [&](int y0, int y1) {
         cv::Mat out = dst.rowRange(y0, y1);
         cv::sepFilter2D(src.rowRange(y0, y1), out, CV_32F, kx, ky, cv::Point(-1, -1), 0.0,
                         cv::BORDER_REPLICATE);

@@ -1,23 +1,19 @@
 // Square minimum and maximum: a window of w x h is the row extreme over w pixels followed by the
-// column extreme over h rows of those. Our own loops: each pass is one comparison per pixel and
-// window cell in a form the compiler vectorises, and both passes stay inside one strip of rows.
+// column extreme over h rows of those. Our own loops. Both passes double the span they cover: the
+// extreme of 2s values is that of two overlapping runs of s, so a window of n takes about log2(n)
+// + 1 comparisons per pixel instead of n, and the result is exact whatever the order. A strip of
+// rows is done in column tiles whose rows of row extremes stay in the core's cache, and the
+// comparisons run eight floats at a time, with AVX2 where the processor has it.
 #include "platform/ipp/ipp_rank.h"
 
 #include <algorithm>
+#include <cstring>
 #include <opencv2/core.hpp>
 #include <vector>
 
-#include "platform/ipp/ipp_border.h"
 #include "platform/ipp/ipp_strips.h"
 
 namespace {
-
-struct MinOp {
-    float operator()(float a, float b) const { return b < a ? b : a; }
-};
-struct MaxOp {
-    float operator()(float a, float b) const { return b > a ? b : a; }
-};
 
 IppStatus BufferSize(int roiWidth, IppiSize mask, int* size) {
     if (size == nullptr)
@@ -31,52 +27,122 @@ IppStatus BufferSize(int roiWidth, IppiSize mask, int* size) {
     return ippStsNoErr;
 }
 
-// Extreme over the window of each pixel along one source row, edges replicated.
-template <typename Op>
-void RowPass(const float* row, int width, int maskWidth, int anchorX, float* line, float* out) {
-    for (int i = 0; i < width + maskWidth - 1; ++i)
-        line[i] = row[ipp_border::Index(ippBorderRepl, i - anchorX, width)];
-    const Op op;
-    std::copy(line, line + width, out);
-    for (int k = 1; k < maskWidth; ++k)
-        for (int x = 0; x < width; ++x)
-            out[x] = op(out[x], line[x + k]);
+using V8 = float __attribute__((vector_size(32)));
+
+// out[x] = the extreme of a[x] and b[x] for x < n. out may be a, and b may start after a in the
+// same line: every block of b is loaded before out's block is stored, and later blocks of b lie
+// beyond everything stored so far.
+template <bool kMax>
+inline __attribute__((always_inline)) void CombineLoop(float* out, const float* a, const float* b,
+                                                       int n) {
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        V8 va, vb;
+        std::memcpy(&va, a + x, sizeof va);
+        std::memcpy(&vb, b + x, sizeof vb);
+        const V8 r = kMax ? (vb > va ? vb : va) : (vb < va ? vb : va);
+        std::memcpy(out + x, &r, sizeof r);
+    }
+    for (; x < n; ++x)
+        out[x] = kMax ? (b[x] > a[x] ? b[x] : a[x]) : (b[x] < a[x] ? b[x] : a[x]);
 }
 
-// Rows [y0, y1) of the result. The row extremes of the mask.height source rows under the window
-// of output row y sit in a ring of that many rows (source row y - anchorY + i in slot i modulo
-// mask.height, rows beyond the region replicated), so each output row adds one row extreme and the
-// working set stays in cache.
-template <typename Op>
-void Strip(const cv::Mat& src, cv::Mat& dst, IppiSize mask, IppiPoint anchor, int y0, int y1) {
-    const int width = src.cols, ringRows = mask.height;
-    std::vector<float> line(static_cast<size_t>(width) + mask.width - 1);
-    std::vector<float> ring(static_cast<size_t>(ringRows) * width);
-    auto slot = [&](int i) { return ring.data() + static_cast<size_t>(i % ringRows) * width; };
-    auto addRow = [&](int i) {  // i counts source rows from y0 - anchor.y
-        const int y = ipp_border::Index(ippBorderRepl, y0 - anchor.y + i, src.rows);
-        RowPass<Op>(src.ptr<float>(y), width, mask.width, anchor.x, line.data(), slot(i));
-    };
-    for (int i = 0; i < ringRows - 1; ++i)
-        addRow(i);
-    const Op op;
-    for (int y = y0; y < y1; ++y) {
-        const int first = y - y0;  // the window's first source row, counted as in addRow
-        addRow(first + ringRows - 1);
-        float* out = dst.ptr<float>(y);
-        const float* row0 = slot(first);
-        std::copy(row0, row0 + width, out);
-        for (int k = 1; k < ringRows; ++k) {
-            const float* in = slot(first + k);
-            for (int x = 0; x < width; ++x)
-                out[x] = op(out[x], in[x]);
+using Combine = void (*)(float*, const float*, const float*, int);
+
+__attribute__((target("avx2"))) void MaxAvx2(float* out, const float* a, const float* b, int n) {
+    CombineLoop<true>(out, a, b, n);
+}
+__attribute__((target("avx2"))) void MinAvx2(float* out, const float* a, const float* b, int n) {
+    CombineLoop<false>(out, a, b, n);
+}
+void MaxPlain(float* out, const float* a, const float* b, int n) {
+    CombineLoop<true>(out, a, b, n);
+}
+void MinPlain(float* out, const float* a, const float* b, int n) {
+    CombineLoop<false>(out, a, b, n);
+}
+
+Combine PickCombine(bool maximum) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (maximum)
+        return avx2 ? MaxAvx2 : MaxPlain;
+    return avx2 ? MinAvx2 : MinPlain;
+}
+
+// line[k] = row[clamp(start + k, 0, width - 1)] for k < length: the row with replicated ends.
+void ReplicatedLine(const float* row, int width, int start, int length, float* line) {
+    const int left = std::min(length, std::max(0, -start));
+    std::fill(line, line + left, row[0]);
+    const int inside = std::max(0, std::min(length, width - start) - left);
+    std::memcpy(line + left, row + start + left, sizeof(float) * static_cast<size_t>(inside));
+    std::fill(line + left + inside, line + length, row[width - 1]);
+}
+
+// The doubling passes over `count` values or lines: afterwards entry k holds the extreme of the
+// `covered` entries from k (k = 0 .. count - covered), where `covered` is the largest power of two
+// not above span and is returned. The window's extreme is then that of entries k and
+// k + span - covered. Entries are updated in place from the first, before anything reads them.
+int DoubleAlongLine(Combine combine, float* line, int count, int span) {
+    int covered = 1;
+    for (; 2 * covered <= span; covered *= 2)
+        combine(line, line, line + covered, count - 2 * covered + 1);
+    return covered;
+}
+
+int DoubleAcrossLines(Combine combine, float* lines, int n, int count, int span) {
+    int covered = 1;
+    for (; 2 * covered <= span; covered *= 2) {
+        for (int k = 0; k + 2 * covered <= count; ++k) {
+            float* line = lines + static_cast<std::ptrdiff_t>(k) * n;
+            combine(line, line, line + static_cast<std::ptrdiff_t>(covered) * n, n);
         }
     }
+    return covered;
 }
 
-template <typename Op>
-IppStatus RankFilter(const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roi,
-                     IppiSize mask, IppiPoint anchor) {
+// Bytes of row extremes a tile keeps: within a core's second-level cache.
+constexpr size_t kTileBytes = 256 * 1024;
+
+struct Rank {
+    const cv::Mat& src;
+    cv::Mat& dst;
+    IppiSize mask;
+    IppiPoint anchor;
+    Combine combine;
+
+    // Rows [y0, y1) of the result.
+    void Strip(int y0, int y1) const {
+        const int width = src.cols;
+        const int rows = (y1 - y0) + mask.height - 1;  // source rows under the strip's windows
+        int tile = static_cast<int>(kTileBytes / sizeof(float) / static_cast<size_t>(rows));
+        tile = std::min(width, std::max(64, tile / 8 * 8));
+        std::vector<float> line(static_cast<size_t>(tile) + mask.width - 1);
+        std::vector<float> extremes(static_cast<size_t>(rows) * tile);
+        for (int x0 = 0; x0 < width; x0 += tile)
+            Tile(y0, y1, x0, std::min(tile, width - x0), rows, line.data(), extremes.data());
+    }
+
+    // Columns [x0, x0 + n) of rows [y0, y1); extremes holds `rows` lines of n floats.
+    void Tile(int y0, int y1, int x0, int n, int rows, float* line, float* extremes) const {
+        const int length = n + mask.width - 1;
+        for (int i = 0; i < rows; ++i) {
+            const int y = std::clamp(y0 - anchor.y + i, 0, src.rows - 1);
+            ReplicatedLine(src.ptr<float>(y), src.cols, x0 - anchor.x, length, line);
+            const int covered = DoubleAlongLine(combine, line, length, mask.width);
+            combine(extremes + static_cast<std::ptrdiff_t>(i) * n, line,
+                    line + (mask.width - covered), n);
+        }
+        const int covered = DoubleAcrossLines(combine, extremes, n, rows, mask.height);
+        for (int y = y0; y < y1; ++y) {
+            const float* top = extremes + static_cast<std::ptrdiff_t>(y - y0) * n;
+            combine(dst.ptr<float>(y) + x0, top, top + (mask.height - covered) * std::ptrdiff_t{n},
+                    n);
+        }
+    }
+};
+
+IppStatus RankFilter(bool maximum, const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep,
+                     IppiSize roi, IppiSize mask, IppiPoint anchor) {
     if (pSrc == nullptr || pDst == nullptr)
         return ippStsNullPtrErr;
     if (roi.width < 1 || roi.height < 1)
@@ -92,8 +158,9 @@ IppStatus RankFilter(const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep,
     ipp_strips::AsidePlane aside;
     if (!ipp_strips::SeparateFrom(src, dst, aside))
         return ippStsMemAllocErr;
-    return ipp_strips::ForEachStrip(
-        roi.height, [&](int y0, int y1) { Strip<Op>(src, dst, mask, anchor, y0, y1); });
+    const Rank rank{src, dst, mask, anchor, PickCombine(maximum)};
+    return ipp_strips::ForEachStrip(roi.height, mask.height / 2,
+                                    [&](int y0, int y1) { rank.Strip(y0, y1); });
 }
 
 }  // namespace
@@ -109,11 +176,11 @@ IppStatus ippiFilterMaxGetBufferSize_32f_C1R(int roiWidth, IppiSize maskSize, in
 IppStatus ippiFilterMinBorderReplicate_32f_C1R(const Ipp32f* pSrc, int srcStep, Ipp32f* pDst,
                                                int dstStep, IppiSize dstRoiSize, IppiSize maskSize,
                                                IppiPoint anchor, Ipp8u* /*pBuffer*/) {
-    return RankFilter<MinOp>(pSrc, srcStep, pDst, dstStep, dstRoiSize, maskSize, anchor);
+    return RankFilter(false, pSrc, srcStep, pDst, dstStep, dstRoiSize, maskSize, anchor);
 }
 
 IppStatus ippiFilterMaxBorderReplicate_32f_C1R(const Ipp32f* pSrc, int srcStep, Ipp32f* pDst,
                                                int dstStep, IppiSize dstRoiSize, IppiSize maskSize,
                                                IppiPoint anchor, Ipp8u* /*pBuffer*/) {
-    return RankFilter<MaxOp>(pSrc, srcStep, pDst, dstStep, dstRoiSize, maskSize, anchor);
+    return RankFilter(true, pSrc, srcStep, pDst, dstStep, dstRoiSize, maskSize, anchor);
 }

@@ -66,14 +66,20 @@ inline bool SeparateFrom(cv::Mat& src, const cv::Mat& dst, AsidePlane& storage) 
     return true;
 }
 
-// Calls filter(y0, y1) on row strips [y0, y1) of a region `height` rows high, one strip per
-// thread, each at least 32 rows so that the rows a strip reads beyond its own stay a small share.
+// Calls filter(y0, y1) on row strips [y0, y1) of a region `height` rows high, where a strip reads
+// `reach` rows beyond each of its ends. Threads take strips as they come free, so a thread whose
+// core is shared with other work takes fewer: there are several strips per thread when the region
+// is tall enough for strips of 16 reaches (the rows read twice stay an eighth of the work), and
+// never fewer than one strip per thread of at least 32 rows.
 // ippStsMemAllocErr when any strip threw (OpenCV's row buffers, cv::Exception).
 template <typename Filter>
-IppStatus ForEachStrip(int height, Filter filter) {
-    const int strips = std::max(1, std::min(omp_get_max_threads(), height / 32));
+IppStatus ForEachStrip(int height, int reach, Filter filter) {
+    const int threads = omp_get_max_threads();
+    const int fewest = std::min(threads, height / 32);
+    const int many = std::min(4 * threads, height / std::max(32, 16 * reach));
+    const int strips = std::max(1, std::max(fewest, many));
     std::atomic<int> failed{0};
-#pragma omp parallel for schedule(static, 1) if (strips > 1)
+#pragma omp parallel for schedule(dynamic, 1) if (strips > 1)
     for (int i = 0; i < strips; ++i) {
         const int y0 = static_cast<int>(static_cast<std::int64_t>(height) * i / strips);
         const int y1 = static_cast<int>(static_cast<std::int64_t>(height) * (i + 1) / strips);

@@ -69,7 +69,9 @@ INSTANTIATE_TEST_SUITE_P(Table, RankAgainstWindowScan,
                                            RankCase{"OneRow", 17, 1, 1, 2},
                                            RankCase{"OneColumn", 1, 17, 1, 2},
                                            RankCase{"WiderThanImage", 3, 5, 1, 4},
-                                           RankCase{"ThreePlanesInStrips", 41, 150, 3, 5}),
+                                           RankCase{"ThreePlanesInStrips", 41, 150, 3, 5},
+                                           // Rows wider than one cached tile of row extremes.
+                                           RankCase{"WideRowsInTiles", 1500, 40, 1, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // One bright pixel inside and one on the corner of a dark plane.
