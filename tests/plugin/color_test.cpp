@@ -5,6 +5,8 @@
 
 #include "image/zu_image.h"
 #include "platform/ipp/ipp.h"
+#include "tests/image/image_fill.h"
+#include "tests/platform/scoped_seams.h"
 
 namespace {
 
@@ -17,10 +19,6 @@ void Fill(ZuImage& image) {
         for (int y = 0; y < image.size.height; ++y)
             for (int x = 0; x < image.size.width; ++x)
                 image.planes[p][y * (image.steps[p] / 4) + x] = Pattern(p, x, y);
-}
-
-float Pixel(ZuImage const& image, int p, int x, int y) {
-    return image.planes[p][y * (image.steps[p] / 4) + x];
 }
 
 constexpr float kYuvToRgb[3][4] = {
@@ -160,9 +158,10 @@ TEST(ConvertRgbToLab, WorkBufferShortageIsReported) {
     Fill(rgb);
     ZuImage lab(4, 4, 3);
     Fill(lab);
-    ipp_testing::FailNthPlaneAllocation(1);
-    EXPECT_THROW(lab.Convert_RGB_to_LAB(rgb), NO_MEMORY_ERROR);
-    ipp_testing::FailNthPlaneAllocation(0);
+    {
+        const test_seams::FailPlaneAllocation failing(1);
+        EXPECT_THROW(lab.Convert_RGB_to_LAB(rgb), NO_MEMORY_ERROR);
+    }
     EXPECT_EQ(Pixel(lab, 1, 2, 3), Pattern(1, 2, 3));
 }
 

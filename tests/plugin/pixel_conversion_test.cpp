@@ -5,12 +5,9 @@
 
 #include "platform/ipp/ipp.h"
 #include "plugin/pixel_conversion.h"
+#include "tests/image/image_fill.h"
 
 namespace {
-
-float Pixel(ZuImage const& image, int p, int x, int y) {
-    return image.planes[p][y * (image.steps[p] / 4) + x];
-}
 
 // A scratch set of the sample type, freed on scope exit.
 struct Scratch {

@@ -9,6 +9,8 @@
 #include "host_buffer.h"
 #include "platform/ipp/ipp.h"
 #include "plugin/row_blocks.h"
+#include "tests/image/image_fill.h"
+#include "tests/platform/scoped_seams.h"
 
 namespace {
 
@@ -47,10 +49,6 @@ TEST(RowBlocks, StripLayout) {
         last.Block(block, IppiSize{1, 10}, strips - 1, strips, 0);
         EXPECT_EQ(last.size.height, c[2]) << c[0];
     }
-}
-
-float Pixel(ZuImage const& image, int p, int x, int y) {
-    return image.planes[p][y * (image.steps[p] / 4) + x];
 }
 
 // Every row of the input holds its row number (per plane offset), so a row read twice, missed
@@ -232,13 +230,14 @@ TEST(RowBlocks, ScratchShortageIsReportedNotDereferenced) {
             PS_Database db = DatabaseFor(in.data(), 4 * 3 * 4, out.data(), 4 * 3 * 4, kind);
             ZuImage image(4, height, 3);
             for (int nth : {1, 3}) {
-                ipp_testing::FailNthPlaneAllocation(nth);
-                EXPECT_THROW(Pre(image, false, db), NO_MEMORY_ERROR) << kind << " " << height;
-                ipp_testing::FailNthPlaneAllocation(nth);
+                {
+                    const test_seams::FailPlaneAllocation failing(nth);
+                    EXPECT_THROW(Pre(image, false, db), NO_MEMORY_ERROR) << kind << " " << height;
+                }
+                const test_seams::FailPlaneAllocation failing(nth);
                 EXPECT_THROW(Post(image, image, 0.0f, false, db, false), NO_MEMORY_ERROR)
                     << kind << " " << height;
             }
-            ipp_testing::FailNthPlaneAllocation(0);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/ipp/ipp.h"
 #include "plugin/row_blocks.h"
 #include "tests/image/image_fill.h"
+#include "tests/platform/scoped_seams.h"
 
 namespace {
 
@@ -156,11 +157,10 @@ TEST(SerialFill, ScratchShortageIsReportedBeforeAnyStrip) {
         ZuImage rgb(4, 250, 3), yuv(4, 250, 3);
         Fill(rgb, [](int, int, int) { return kUnwritten; });
         for (int nth : {1, 3}) {
-            ipp_testing::FailNthPlaneAllocation(nth);
+            const test_seams::FailPlaneAllocation failing(nth);
             EXPECT_THROW(PreOld(yuv, rgb, true, db), NO_MEMORY_ERROR) << kind;
             EXPECT_TRUE(AllUnwritten(rgb)) << kind;
         }
-        ipp_testing::FailNthPlaneAllocation(0);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plugin/filter_run.h"
+#include "tests/platform/scoped_seams.h"
 
 namespace {
 
@@ -61,10 +62,8 @@ std::vector<unsigned char> RunWithThreads(int threads, const ThreadCase& c) {
                          rowBytes,  width,      height,   c.depthKind};
     TalvikParams params{c.channel, 150.0f, c.darkRadius, 0.0f,  80.0f, c.lightRadius,
                         2.0f,      10.0f,  0.0f,         30.0f, 90.0f};
-    const int before = omp_get_max_threads();
-    omp_set_num_threads(threads);
+    const test_seams::ThreadCount count(threads);
     Talvik(database, params);
-    omp_set_num_threads(before);
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include "host_buffer.h"
 #include "platform/ipp/ipp.h"
 #include "tests/image/image_fill.h"
+#include "tests/platform/scoped_seams.h"
 
 namespace {
 
@@ -168,21 +169,19 @@ TEST(WholeImageConversion, ShortMemoryIsReportedWithEverythingReleased) {
     for (const auto& d : depths) {
         PS_Database db = Describe(in.data(), 4 * 3 * 4, 3, 4, 6, d.kind);
         for (int nth = 1; nth <= d.allocations; ++nth) {
-            ipp_testing::FailNthPlaneAllocation(nth);
+            const test_seams::FailPlaneAllocation failing(nth);
             EXPECT_THROW(delete ConvertFromPS(db), NO_MEMORY_ERROR) << d.kind << " " << nth;
         }
-        ipp_testing::FailNthPlaneAllocation(0);
     }
     for (int kind : {kDepth8, kDepth16}) {
         ZuImage image(4, 6, 3);
         HostBuffer<Ipp16u> out(4, 6, 3, 0);
         PS_Database db{nullptr, out.bytes.data(), 3, 0, out.rowBytes, 4, 6, kind};
         for (int nth : {1, 3}) {
-            ipp_testing::FailNthPlaneAllocation(nth);
+            const test_seams::FailPlaneAllocation failing(nth);
             EXPECT_THROW(ConvertToPS(image, db), NO_MEMORY_ERROR) << kind << " " << nth;
             EXPECT_TRUE(out.Untouched());
         }
-        ipp_testing::FailNthPlaneAllocation(0);
     }
 }
 

@@ -11,6 +11,8 @@
 #include "image/zu_image.h"
 #include "platform/ipp/ipp.h"
 #include "sharpen_test_util.h"
+#include "tests/image/image_fill.h"
+#include "tests/platform/scoped_seams.h"
 
 namespace {
 
@@ -98,10 +100,6 @@ void FillPattern(ZuImage& img, int plane, int seed) {
             img.planes[plane][y * (img.steps[plane] / 4) + x] =
                 0.5f + 0.3f * std::sin(0.05f * x + seed) * std::cos(0.03f * y) +
                 0.1f * (((x * 7 + y * 13 + seed) % 11) / 10.0f - 0.5f);
-}
-
-float Pixel(const ZuImage& img, int plane, int x, int y) {
-    return img.planes[plane][y * (img.steps[plane] / 4) + x];
 }
 
 // An independent shrink, blur and stretch in double.
@@ -212,9 +210,10 @@ TEST(GaussBlurDecimate, SecondCallReusesTheDestinationWithoutAllocating) {
     FillPattern(src, 0, 3);
     dst.GaussBlurDecimate(src, 2.0f, 4);
     float* const plane = dst.planes[0];
-    ipp_testing::FailNthPlaneAllocation(1);  // any plane allocation from now on fails
-    EXPECT_NO_THROW(dst.GaussBlurDecimate(src, 3.0f, 4));
-    ipp_testing::FailNthPlaneAllocation(0);
+    {
+        const test_seams::FailPlaneAllocation failing(1);  // any plane allocation fails
+        EXPECT_NO_THROW(dst.GaussBlurDecimate(src, 3.0f, 4));
+    }
     EXPECT_EQ(dst.planes[0], plane);
     ZuImage fresh;
     fresh.GaussBlurDecimate(src, 3.0f, 4);
@@ -266,9 +265,8 @@ TEST(GaussBlurDecimate, DecimatedBlurIntoAViewLeavesTheParentAlone) {
 TEST(GaussBlurDecimate, FailingTemporaryAllocationThrowsNoMemory) {
     ZuImage src(1000, 800, 1), dst(1000, 800, 1);
     FillPattern(src, 0, 2);
-    ipp_testing::FailNthPlaneAllocation(1);  // the decimated case's temporary
+    const test_seams::FailPlaneAllocation failing(1);  // the decimated case's temporary
     EXPECT_THROW(dst.GaussBlurDecimate(src, 5.0f, 4), NO_MEMORY_ERROR);
-    ipp_testing::FailNthPlaneAllocation(0);
 }
 
 // Filtering in place copies the source aside first; when that memory cannot be had the blur is out
@@ -284,9 +282,8 @@ TEST(GaussBlurDecimate, NoMemoryForTheInPlaceCopyIsNoMemory) {
     for (const Case c : {Case{200, 150, 3.0f, 1}, Case{1000, 800, 5.0f, 1}}) {
         ZuImage image(c.width, c.height, 1);
         FillPattern(image, 0, 4);
-        ipp_testing::FailNthPlaneAllocation(c.failingAllocation);
+        const test_seams::FailPlaneAllocation failing(c.failingAllocation);
         EXPECT_THROW(image.GaussBlurDecimate(image, c.sigma, 4), NO_MEMORY_ERROR) << c.width;
-        ipp_testing::FailNthPlaneAllocation(0);
     }
 }
 

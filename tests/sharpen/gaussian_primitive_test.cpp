@@ -10,6 +10,7 @@
 
 #include "platform/ipp/ipp.h"
 #include "sharpen_test_util.h"
+#include "tests/platform/scoped_seams.h"
 
 namespace {
 
@@ -109,12 +110,14 @@ TEST(GaussianPrimitive, StripsGiveTheResultOfOneCall) {
     src.FillRandom(7, 0.0f, 1.0f);
     Gaussian g({211, 523}, 21, 2.5f);
     ASSERT_EQ(g.status, ippStsNoErr);
-    const int threads = omp_get_max_threads();
-    omp_set_num_threads(1);
-    ASSERT_EQ(g.Run(src, single), ippStsNoErr);
-    omp_set_num_threads(std::max(threads, 4));
-    ASSERT_EQ(g.Run(src, strips), ippStsNoErr);
-    omp_set_num_threads(threads);
+    {
+        const test_seams::ThreadCount one(1);
+        ASSERT_EQ(g.Run(src, single), ippStsNoErr);
+    }
+    {
+        const test_seams::ThreadCount several(std::max(omp_get_max_threads(), 4));
+        ASSERT_EQ(g.Run(src, strips), ippStsNoErr);
+    }
     EXPECT_TRUE(RegionsIdentical(View(single), View(strips), 211, 523));
 }
 

@@ -10,6 +10,7 @@
 #include "sharpen/talvik_filter.h"
 #include "sharpen/talvik_wrapper.h"
 #include "sharpen_test_util.h"
+#include "tests/image/image_fill.h"
 
 namespace {
 
@@ -22,10 +23,6 @@ float Texture(int p, int x, int y) {
 
 float Sentinel(int p, int x, int y) {
     return -3.0f - float(p * 1000 + y * 100 + x);
-}
-
-float& At(ZuImage& image, int p, int x, int y) {
-    return image.planes[p][std::ptrdiff_t(y) * (image.steps[p] / 4) + x];
 }
 
 // Parent of 12 x 6 (a pitch of 64 bytes, as a 5-wide plane has); the view is the 5 x 4 rectangle
@@ -44,7 +41,8 @@ ZuImage MakeParent(int planes) {
     for (int p = 0; p < planes; ++p)
         for (int y = 0; y < kParentHeight; ++y)
             for (int x = 0; x < kParentWidth; ++x)
-                At(parent, p, x, y) = InView(x, y) ? Texture(p, x - kX, y - kY) : Sentinel(p, x, y);
+                PixelRef(parent, p, x, y) =
+                    InView(x, y) ? Texture(p, x - kX, y - kY) : Sentinel(p, x, y);
     return parent;
 }
 
@@ -53,7 +51,7 @@ ZuImage MakeAlone(int planes) {
     for (int p = 0; p < planes; ++p)
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
-                At(alone, p, x, y) = Texture(p, x, y);
+                PixelRef(alone, p, x, y) = Texture(p, x, y);
     return alone;
 }
 
@@ -61,15 +59,15 @@ ZuImage MakeAlone(int planes) {
     for (int p = 0; p < parent.planeCount; ++p)
         for (int y = 0; y < kParentHeight; ++y)
             for (int x = 0; x < kParentWidth; ++x)
-                if (!InView(x, y) && At(parent, p, x, y) != Sentinel(p, x, y))
+                if (!InView(x, y) && PixelRef(parent, p, x, y) != Sentinel(p, x, y))
                     return ::testing::AssertionFailure()
                            << "plane " << p << " (" << x << ", " << y << ") was written";
     return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult ViewEquals(ZuImage& parent, int p, ZuImage& alone, int q) {
-    return RegionsIdentical([&](int x, int y) { return At(parent, p, kX + x, kY + y); },
-                            [&](int x, int y) { return At(alone, q, x, y); }, kW, kH);
+    return RegionsIdentical([&](int x, int y) { return PixelRef(parent, p, kX + x, kY + y); },
+                            [&](int x, int y) { return PixelRef(alone, q, x, y); }, kW, kH);
 }
 
 TalvikWrapperParams Settings(ZuImage* image, int channel, float shadows) {
@@ -141,7 +139,7 @@ TEST(SharpenOnAView, TalvikFilterRefusesADestinationItCannotWrite) {
             }
         }
         EXPECT_TRUE(OutsideUntouched(parent)) << c.name;
-        EXPECT_EQ(At(parent, 0, kX, kY), Texture(0, 0, 0)) << c.name;
+        EXPECT_EQ(PixelRef(parent, 0, kX, kY), Texture(0, 0, 0)) << c.name;
     }
 }
 

@@ -10,27 +10,26 @@
 #include "sharpen/kernels.h"
 #include "sharpen_reference.h"
 #include "sharpen_test_util.h"
+#include "tests/image/image_fill.h"
+#include "tests/platform/scoped_seams.h"
 
 namespace {
 
 using sharpen_test::RegionsIdentical;
 using sharpen_test::RegionsNear;
 
-float& At(ZuImage& img, int x, int y) {
-    return img.planes[0][y * (img.steps[0] / 4) + x];
-}
-
 void Fill(ZuImage& img, float v) {
     for (int y = 0; y < img.size.height; ++y)
         for (int x = 0; x < img.size.width; ++x)
-            At(img, x, y) = v;
+            PixelRef(img, 0, x, y) = v;
 }
 
 void FillTexture(ZuImage& img, int seed) {
     for (int y = 0; y < img.size.height; ++y)
         for (int x = 0; x < img.size.width; ++x)
-            At(img, x, y) = 0.5f + 0.35f * std::sin(0.4f * x + seed) * std::cos(0.23f * y) +
-                            (((x / 5 + y / 7) % 2) ? 0.1f : -0.1f);
+            PixelRef(img, 0, x, y) = 0.5f +
+                                     0.35f * std::sin(0.4f * x + seed) * std::cos(0.23f * y) +
+                                     (((x / 5 + y / 7) % 2) ? 0.1f : -0.1f);
 }
 
 TalvikFilterParams Params(float amount, float radius, float threshold) {
@@ -49,10 +48,10 @@ TEST_P(BothAmountsZero, SourceClampedAndKeptToTwoToTheMinus23) {
     const ZeroAmountCase c = GetParam();
     ZuImage src(16, 12, 1), dst(16, 12, 1);
     FillTexture(src, 1);
-    At(src, 7, 5) = c.source;
+    PixelRef(src, 0, 7, 5) = c.source;
     TalvikFilterParams p = Params(0.0f, 2.0f, 0.0f);
     TalvikFilter(src, dst, p);
-    EXPECT_EQ(At(dst, 7, 5), c.expected);
+    EXPECT_EQ(PixelRef(dst, 0, 7, 5), c.expected);
 }
 
 // 0.100000024 is one float step above 0.1f.
@@ -69,7 +68,7 @@ TEST(TalvikFilter, TenthComesBackAsOnePointOneMinusOne) {
     Fill(src, 0.1f);
     TalvikFilterParams p = Params(0.0f, 1.5f, 0.0f);
     TalvikFilter(src, dst, p);
-    EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return At(dst, x, y); },
+    EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return PixelRef(dst, 0, x, y); },
                                  [](int, int) { return 0.100000024f; }, 13, 9));
 }
 
@@ -87,7 +86,7 @@ TEST_P(ThresholdSelection, ZeroAndNegativeChooseThePlainKernel) {
     Fill(src, -0.2f);
     TalvikFilterParams p = Params(0.0f, 1.5f, c.threshold);
     TalvikFilter(src, dst, p);
-    EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return At(dst, x, y); },
+    EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return PixelRef(dst, 0, x, y); },
                                  [&](int, int) { return c.expected; }, 24, 20));
 }
 
@@ -105,7 +104,7 @@ TEST_P(RefusedRadius, ThrowsAndLeavesDestination) {
     p.darkRadius = GetParam().first;
     p.lightRadius = GetParam().second;
     EXPECT_THROW(TalvikFilter(src, dst, p), IppStatus);
-    EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return At(dst, x, y); },
+    EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return PixelRef(dst, 0, x, y); },
                                  [](int, int) { return -4.0f; }, 32, 32));
 }
 
@@ -123,16 +122,16 @@ TEST(TalvikFilter, EqualDarkAndLightSettingsGiveThatOneUnsharpMask) {
     blur.GaussBlurDecimate(src, 1.5f, 4);
     ApplyUnsharpMaskZu(usm.planes[0], src.planes[0], blur.planes[0], h, w, src.steps[0] / 4, 0.8f);
     // Up to the rounding of the combine's 1 + x - 1 (a multiple of 2^-23) and of its sum.
-    EXPECT_TRUE(RegionsNear([&](int x, int y) { return At(dst, x, y); },
-                            [&](int x, int y) { return At(usm, x, y); }, w, h, 2.5e-7));
+    EXPECT_TRUE(RegionsNear([&](int x, int y) { return PixelRef(dst, 0, x, y); },
+                            [&](int x, int y) { return PixelRef(usm, 0, x, y); }, w, h, 2.5e-7));
 }
 
 TEST(TalvikFilter, AgainstStraightforwardReference) {
     const int w = 53, h = 41;
     ZuImage src(w, h, 1), dst(w, h, 1);
     FillTexture(src, 4);
-    At(src, 3, 3) = 1.3f;
-    At(src, 9, 30) = -0.15f;
+    PixelRef(src, 0, 3, 3) = 1.3f;
+    PixelRef(src, 0, 9, 30) = -0.15f;
     for (const TalvikFilterParams& base :
          {TalvikFilterParams{1.0f, 2.0f, 0.0f, 1.0f, 2.0f, 0.0f},
           TalvikFilterParams{1.5f, 3.0f, 0.02f, 0.4f, 0.8f, 0.0f},
@@ -151,7 +150,7 @@ TEST(TalvikFilter, AgainstStraightforwardReference) {
                                       1,
                                       false};
         const auto ref = sharpen_reference::Talvik(sharpen_reference::Read(src, 0), w, h, s);
-        EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return At(dst, x, y); },
+        EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return PixelRef(dst, 0, x, y); },
                                      [&](int x, int y) { return ref[size_t(y) * w + x]; }, w, h));
     }
 }
@@ -174,8 +173,8 @@ TEST(TalvikFilter, DecimatedBlursAgainstTheKernelsInTurn) {
                                 stride, p.lightAmount, p.lightThreshold);
     TalvikAuxSseZu(expected.planes[0], src.planes[0], dark.planes[0], lightBlur.planes[0], h, w,
                    stride);
-    EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return At(dst, x, y); },
-                                 [&](int x, int y) { return At(expected, x, y); }, w, h));
+    EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return PixelRef(dst, 0, x, y); },
+                                 [&](int x, int y) { return PixelRef(expected, 0, x, y); }, w, h));
 }
 
 TEST(TalvikFilter, FailingTemporaryLeavesDestination) {
@@ -186,10 +185,11 @@ TEST(TalvikFilter, FailingTemporaryLeavesDestination) {
         Fill(dst, -4.0f);
         TalvikFilterParams p = Params(1.0f, 2.0f, 0.0f);
         p.lightRadius = 1.0f;
-        ipp_testing::FailNthPlaneAllocation(n);
-        EXPECT_THROW(TalvikFilter(src, dst, p), NO_MEMORY_ERROR);
-        ipp_testing::FailNthPlaneAllocation(0);
-        EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return At(dst, x, y); },
+        {
+            const test_seams::FailPlaneAllocation failing(n);
+            EXPECT_THROW(TalvikFilter(src, dst, p), NO_MEMORY_ERROR);
+        }
+        EXPECT_TRUE(RegionsIdentical([&](int x, int y) { return PixelRef(dst, 0, x, y); },
                                      [](int, int) { return -4.0f; }, 40, 30));
     }
 }

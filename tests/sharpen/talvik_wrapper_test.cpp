@@ -12,6 +12,7 @@
 #include "image/zu_image.h"
 #include "sharpen_reference.h"
 #include "sharpen_test_util.h"
+#include "tests/image/image_fill.h"
 
 namespace {
 
@@ -24,15 +25,11 @@ TalvikWrapperParams Defaults(ZuImage* image) {
     return {image, 1, 100.0f, 5.0f, 0.0f, 100.0f, 5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 100.0f};
 }
 
-float& At(ZuImage& img, int p, int x, int y) {
-    return img.planes[p][y * (img.steps[p] / 4) + x];
-}
-
 void FillColour(ZuImage& img) {
     for (int p = 0; p < img.planeCount; ++p)
         for (int y = 0; y < img.size.height; ++y)
             for (int x = 0; x < img.size.width; ++x)
-                At(img, p, x, y) =
+                PixelRef(img, p, x, y) =
                     0.5f + 0.4f * std::sin(0.37f * x + 1.3f * p) * std::cos(0.21f * y - 0.7f * p) +
                     ((((x + 2 * p) / 4 + y / 6) % 2) ? 0.08f : -0.08f);
 }
@@ -213,15 +210,15 @@ TEST(TalvikWrapper, ShadowsHundredKeepsTheDarkestTones) {
             for (int p = 0; p < 3; ++p)
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x)
-                        At(image, p, x, y) = x < w / 2 ? 0.02f : 0.9f;
+                        PixelRef(image, p, x, y) = x < w / 2 ? 0.02f : 0.9f;
             TalvikWrapperParams params = Defaults(&image);
             params.channel = channel;
             params.shadows = masked ? 100.0f : 0.0f;
             params.darkRadius = params.lightRadius = 1.0f;
             TalvikWrapper(params);
-            edge[masked] = At(image, 0, w / 2 - 1, h / 2);
+            edge[masked] = PixelRef(image, 0, w / 2 - 1, h / 2);
             for (int p = 1; p < 3; ++p)
-                EXPECT_EQ(At(image, p, w / 2 - 1, h / 2), edge[masked]) << channel << p;
+                EXPECT_EQ(PixelRef(image, p, w / 2 - 1, h / 2), edge[masked]) << channel << p;
         }
         EXPECT_EQ(edge[0], 0.0f) << channel;
         EXPECT_NEAR(edge[1], 0.96f * 0.02f, 1e-6f) << channel;
