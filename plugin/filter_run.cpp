@@ -135,7 +135,8 @@ void DoStart(Globals* globals) {
 
 void Talvik(PS_Database& database, TalvikParams& params) {
     ippInit();
-    ZuImage image(database.width, database.height, std::min(database.planeCount, 3));
+    ZuImage image(database.width, database.height,
+                  std::min<int32>(database.planeCount, kMaxFilteredPlanes));
     Pre(image, false, database);
     TalvikWrapperParams wrapper = WrapperParamsOf(&image, params);
     TalvikWrapper(wrapper);

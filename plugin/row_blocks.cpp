@@ -108,7 +108,7 @@ int RowBlockHeight(int height, int count) {
 }
 
 int StripCount(int rows) {
-    return static_cast<int>(std::ceil(static_cast<float>(rows) / 10.0f));
+    return static_cast<int>(std::ceil(static_cast<float>(rows) / static_cast<float>(kStripRows)));
 }
 
 void Pre(ZuImage& image, bool, PS_Database& database) {

@@ -19,6 +19,11 @@
 
 namespace {
 
+// Decimation pays off only for a blur wider than this sigma on an image whose smaller side is
+// above this many pixels; each halving keeps both true of the image it halves.
+constexpr float kDecimateAboveSigma = 4.0f;
+constexpr int kDecimateAboveSide = 500;
+
 // A primitive that could not have its work memory (the Gaussian's copy aside for in-place
 // filtering, OpenCV's row buffers) is out of memory like any failed allocation.
 void ThrowIfFailed(IppStatus status) {
@@ -78,12 +83,12 @@ GaussDecimationPlan PlanGaussBlurDecimate(IppiSize size, float sigma, int kernel
     GaussDecimationPlan plan{1, sigma, size, 0};
     int m = size.width < size.height ? size.width : size.height;
     // The side is tested before each halving and the sigma after it.
-    if (plan.sigma > 4.0f) {
-        while (m > 500) {
+    if (plan.sigma > kDecimateAboveSigma) {
+        while (m > kDecimateAboveSide) {
             plan.sigma = plan.sigma * 0.5f;
             plan.factor = plan.factor * 2;
             m = m / 2;
-            if (plan.sigma <= 4.0f)
+            if (plan.sigma <= kDecimateAboveSigma)
                 break;
         }
     }

@@ -22,9 +22,11 @@ namespace {
 constexpr float kPercent = 0.01f;
 constexpr float kLevel = 0.003921569f;
 
+constexpr int kColourPlanes = 3;
+
 // Planes the run sharpens: the three colour planes, or plane 0 of a grey (or grey + extra) image.
 int SharpenedPlanes(const ZuImage& image) {
-    return image.planeCount >= 3 ? 3 : 1;
+    return image.planeCount >= kColourPlanes ? kColourPlanes : 1;
 }
 
 TalvikPassSettings PassSettings(const TalvikDerivedSettings& d) {
@@ -124,12 +126,12 @@ void TalvikWrapper(TalvikWrapperParams& params) {
         return;
     // Refused radii and plane layouts leave the image untouched: judged before any temporary.
     CheckPlaneLayout(image);
-    CheckGaussBlurDecimate(image.size, s.filter.darkRadius, 4);
-    CheckGaussBlurDecimate(image.size, s.filter.lightRadius, 4);
+    CheckGaussBlurDecimate(image.size, s.filter.darkRadius, TalvikBlurs::kKernelFactor);
+    CheckGaussBlurDecimate(image.size, s.filter.lightRadius, TalvikBlurs::kKernelFactor);
 
     if (params.channel != 1)
         PerPlanePath(image, s);
-    else if (SharpenedPlanes(image) == 3)
+    else if (SharpenedPlanes(image) == kColourPlanes)
         LuminancePath(image, s);
     else
         GreyLuminancePath(image, s);
