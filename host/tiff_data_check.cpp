@@ -24,8 +24,9 @@ std::uint64_t MaxExpansion(std::uint16_t compression) {
             return 2048;
         case COMPRESSION_ZSTD:
         case COMPRESSION_LZMA:
-            // zstd: an RLE block of four bytes gives 128 KiB; LZMA stays well below that.
-            return 32768;
+            // zstd: an RLE block of four bytes gives 128 KiB, the most of either; twice that
+            // leaves a margin.
+            return 65536;
         default:
             return 0;
     }

@@ -306,7 +306,8 @@ void ReadPixels(TIFF* tiff, const TiffChunkGrid& grid, const TiffReports& report
                                 ? static_cast<void*>(document->row(int(grid.AreaOf(index).y)))
                                 : scratch.data();
         if (ReadChunk(tiff, grid, index, destination) < 0 || !reports.errors.empty()) {
-            Fail(path, Detail(reports.errors, "damaged TIFF image data"));
+            Fail(path,
+                 "damaged TIFF image data" + (reports.errors.empty() ? "" : ": " + reports.errors));
         }
         if (!grid.RowsAsDocument()) {
             PlaceChunk(grid, index, scratch.data(), document);

@@ -93,6 +93,22 @@ std::string Truncated(const ScratchFolder& folder, const std::string& name, bool
     return path;
 }
 
+// An LZW-compressed TIFF whose strip data is then overwritten with bytes no LZW coder writes.
+std::string CorruptLzwTiff(const ScratchFolder& folder) {
+    const std::string path = folder.File("corrupt.tif");
+    host_test::RawTiffTags tags;
+    tags.compression = COMPRESSION_LZW;
+    EXPECT_TRUE(host_test::WriteRawTiff(path, Rgb8x8(), {false, false, 8, false, -1}, tags));
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    const auto offset = std::size_t(TIFFGetStrileOffset(tiff, 0));
+    const auto bytes = std::size_t(TIFFGetStrileByteCount(tiff, 0));
+    TIFFClose(tiff);
+    std::vector<char> file = Bytes(path);
+    std::fill(file.begin() + long(offset), file.begin() + long(offset + bytes), char(0xFF));
+    Store(path, file);
+    return path;
+}
+
 struct MalformedCase {
     const char* name;
     std::function<std::string(const ScratchFolder&)> make;  // the input's path
@@ -175,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                           return PatchedTiff(f, COMPRESSION_NONE, {{TIFFTAG_STRIPBYTECOUNTS, 10}});
                       },
                       "damaged TIFF file"},
+        MalformedCase{"CorruptLzwStrip", CorruptLzwTiff, "damaged TIFF image data"},
         MalformedCase{"TruncatedTiff",
                       [](const ScratchFolder& f) { return Truncated(f, "cut.tif", true); },
                       "cut.tif"},
