@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/ipp/ipp.h"
-#include "sharpen_test_util.h"
+#include "tests/sharpen/sharpen_test_util.h"
 
 namespace {
 

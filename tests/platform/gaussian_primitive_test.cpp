@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/ipp/ipp.h"
-#include "sharpen_test_util.h"
 #include "tests/platform/scoped_seams.h"
+#include "tests/sharpen/sharpen_test_util.h"
 
 namespace {
 
