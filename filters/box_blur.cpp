@@ -90,6 +90,8 @@ void ZuImage::ApplyBoxFilter(ZuImage const& src, int r, ZuBorderType border, flo
                              bool flag) {
     const IppiBorderType ippBorder = IppBorder(border);
     const int side = WindowSide(r);
+    if (border == ZuBorderInMem)
+        zu_filters::RequireMemoryAround(src, r);
     zu_filters::PrepareDestination(*this, src, zu_filters::Walk::SourcePlanes);
     BoxPass(src, *this, src.planeCount, SquareWindow(side), ippBorder, value);
     if (flag) {

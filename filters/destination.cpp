@@ -14,4 +14,9 @@ void PrepareDestination(ZuImage& dst, ZuImage const& src, Walk walk) {
         throw ippStsSizeErr;
 }
 
+void RequireMemoryAround(ZuImage const& src, long long reach) {
+    if (reach > 0 && (src.storage == Owned || src.storage == External))
+        throw ippStsSizeErr;
+}
+
 }  // namespace zu_filters

@@ -15,6 +15,11 @@ enum class Walk {
 
 void PrepareDestination(ZuImage& dst, ZuImage const& src, Walk walk);
 
+// A filter that reads `reach` pixels beyond src's region from memory needs src to be a view inside
+// a larger image. An image that owns its planes, or wraps a caller's buffer, has nothing there:
+// it is refused with ippStsSizeErr before anything is written or allocated.
+void RequireMemoryAround(ZuImage const& src, long long reach);
+
 // The planes such a filter walks, once the destination is prepared.
 inline int WalkedPlanes(ZuImage const& dst, ZuImage const& src, Walk walk) {
     return walk == Walk::DestinationPlanes ? dst.planeCount : src.planeCount;

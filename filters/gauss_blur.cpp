@@ -28,8 +28,10 @@ int KernelSize(int k, float sigma) {
 // With the border read from memory, src must be a view with (K - 1) / 2 real pixels beyond every
 // side. src may be this image: the primitive reads it aside before writing.
 void ZuImage::Gauss_Blur(ZuImage const& src, float sigma, int k, bool replicate) {
-    zu_filters::PrepareDestination(*this, src, zu_filters::Walk::DestinationPlanes);
     const auto kernelSize = static_cast<Ipp32u>(KernelSize(k, sigma));
+    if (!replicate)
+        zu_filters::RequireMemoryAround(src, (kernelSize - 1) / 2);
+    zu_filters::PrepareDestination(*this, src, zu_filters::Walk::DestinationPlanes);
     int specSize = 0, bufferSize = 0;
     ThrowIfFailed(
         ippiFilterGaussianGetBufferSize(size, kernelSize, ipp32f, 1, &specSize, &bufferSize));

@@ -50,16 +50,14 @@ void FilterPlane(const float* margin, int marginStep, float* out, int outStep, I
 }  // namespace
 
 // Output (x, y) is centred on src's pixel (x + pad, y + pad). With pad < r the filter reads r - pad
-// pixels beyond src's edges: src must then be a view inside a larger image that has them. A source
-// that owns its planes has nothing beyond them and is refused.
+// pixels beyond src's edges: src must then be a view inside a larger image that has them.
 void ZuImage::Filter(ZuImage const& src, Kernel const& kernel, int pad) {
     CheckKernel(kernel);
     const int r = kernel.radius;
     const IppiSize outSize{Grown(src.size.width, -std::int64_t{pad}),
                            Grown(src.size.height, -std::int64_t{pad})};
     Grown(outSize.width, r);  // the margin view's width
-    if (pad < r && (src.storage == Owned || src.storage == External))
-        throw ippStsSizeErr;
+    zu_filters::RequireMemoryAround(src, static_cast<long long>(r) - pad);
     if (planeCount != 0 && (size.width != outSize.width || size.height != outSize.height ||
                             src.planeCount < planeCount))
         throw ippStsSizeErr;

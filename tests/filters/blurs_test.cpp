@@ -131,6 +131,12 @@ TEST(GaussBlur, RefusesBeforeWriting) {
         EXPECT_THROW(c.dst.Gauss_Blur(src, c.sigma, c.k, true), IppStatus) << c.name;
         EXPECT_TRUE(Identical(c.dst, before)) << c.name;
     }
+    // The border read from memory: src owns its planes, so nothing lies around them to read.
+    ZuImage dst(12, 10, 2);
+    FillRandom(dst, 9, 2.0f, 3.0f);
+    const ZuImage before = Snapshot(dst);
+    EXPECT_THROW(dst.Gauss_Blur(src, 1.0f, 3, false), IppStatus);
+    EXPECT_TRUE(Identical(dst, before));
 }
 
 TEST(GaussBlurSSE, AllocatesBothImagesLikeTheSourceAndWritesNothing) {
@@ -262,6 +268,10 @@ TEST(BoxFilters, RefuseBeforeWriting) {
         {"taller", [&](ZuImage& d) { d.Box_Blur(src, 1); }, ZuImage(12, 11, 2)},
         // The box filters write every plane of the source.
         {"fewerPlanes", [&](ZuImage& d) { d.Box_Blur(src, 1); }, ZuImage(12, 10, 1)},
+        // src owns its planes: nothing lies around them to read.
+        {"inMemoryOwnedSource",
+         [&](ZuImage& d) { d.ApplyBoxFilter(src, 1, ZuImage::ZuBorderInMem, 0, false); },
+         ZuImage(12, 10, 2)},
         {"cascadeN0", [&](ZuImage& d) { d.Gaussian_Box_Blur(src, 2.0f, 0); }, ZuImage(12, 10, 2)},
         {"cascadeNan", [&](ZuImage& d) { d.Gaussian_Box_Blur(src, NAN, 3); }, ZuImage(12, 10, 2)},
     };

@@ -207,6 +207,7 @@ TEST(Morphology, AssignedRequestsAreEvaluatedBordered) {
 TEST(Morphology, RefusesBeforeWriting) {
     ZuImage src(12, 10, 2);
     FillRandom(src, 3, 0.0f, 1.0f);
+    const ZuImage inner = src.Sub_Section(1);
     std::vector<unsigned char> zeros(9, 0), ones = Ones(3);
     struct Refusal {
         const char* name;
@@ -216,7 +217,10 @@ TEST(Morphology, RefusesBeforeWriting) {
     Refusal cases[] = {
         {"zeroMaskBordered", [&](ZuImage& d) { d.Dilate(src, zeros.data(), 3, true); },
          ZuImage(12, 10, 2)},
-        {"zeroMaskInMemory", [&](ZuImage& d) { d.Erode(src, zeros.data(), 3, false); },
+        {"zeroMaskInMemory", [&](ZuImage& d) { d.Erode(inner, zeros.data(), 3, false); },
+         ZuImage(10, 8, 2)},
+        // src owns its planes: nothing lies around them to read.
+        {"inMemoryOwnedSource", [&](ZuImage& d) { d.Dilate(src, ones.data(), 3, false); },
          ZuImage(12, 10, 2)},
         {"maskSize0", [&](ZuImage& d) { d.Dilate(src, ones.data(), 0, true); }, ZuImage(12, 10, 2)},
         {"negativeRadius", [&](ZuImage& d) { d.Max(src, -1); }, ZuImage(12, 10, 2)},
