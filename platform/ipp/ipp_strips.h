@@ -74,9 +74,11 @@ inline bool SeparateFrom(cv::Mat& src, const cv::Mat& dst, AsidePlane& storage) 
 // ippStsMemAllocErr when any strip threw (OpenCV's row buffers, cv::Exception).
 template <typename Filter>
 IppStatus ForEachStrip(int height, int reach, Filter filter) {
-    const int threads = omp_get_max_threads();
+    // Inside another team's region (a strip of a row block) a nested region does not fork: one
+    // strip then, so no rows are read twice for nothing.
+    const int threads = omp_in_parallel() ? 1 : omp_get_max_threads();
     const int fewest = std::min(threads, height / 32);
-    const int many = std::min(4 * threads, height / std::max(32, 16 * reach));
+    const int many = threads > 1 ? std::min(4 * threads, height / std::max(32, 16 * reach)) : 1;
     const int strips = std::max(1, std::max(fewest, many));
     std::atomic<int> failed{0};
 #pragma omp parallel for schedule(dynamic, 1) if (strips > 1)
