@@ -118,16 +118,15 @@ struct PathCase {
 };
 class PathsAgainstReference : public ::testing::TestWithParam<PathCase> {};
 
-TEST_P(PathsAgainstReference, SameBits) {
-    const PathCase c = GetParam();
-    const int w = 47, h = 35;
+// Runs the wrapper over a w x h colour image and checks every plane against the reference.
+void ExpectReferenceBits(const PathCase& c, int w, int h, float darkRadius, float lightRadius) {
     ZuImage image(w, h, 3);
     FillColour(image);
     std::vector<Plane> expected = ReadAll(image);
     TalvikWrapperParams p = Defaults(&image);
     p.channel = c.channel;
-    p.darkRadius = 2.0f;
-    p.lightRadius = 1.2f;
+    p.darkRadius = darkRadius;
+    p.lightRadius = lightRadius;
     p.darkAmount = 150.0f;
     p.lightAmount = 70.0f;
     p.darkThreshold = c.darkThreshold;
@@ -143,6 +142,19 @@ TEST_P(PathsAgainstReference, SameBits) {
     TalvikWrapper(p);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(PlaneIs(image, i, expected[i])) << "plane " << i;
+}
+
+TEST_P(PathsAgainstReference, SameBits) {
+    ExpectReferenceBits(GetParam(), 47, 35, 2.0f, 1.2f);
+}
+
+// A side above 500 and radii above 4: both blurs shrink the planes, and the dark one is made in
+// the plane it blurs. Both paths, with the tonal mask on.
+TEST(TalvikWrapper, DecimatingBlursGiveTheReferenceBits) {
+    for (int channel : {1, 0}) {
+        SCOPED_TRACE(channel);
+        ExpectReferenceBits(PathCase{channel, 30, 60, -20, 55, 4}, 523, 509, 6.0f, 9.5f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
