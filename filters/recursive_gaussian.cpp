@@ -2,12 +2,12 @@
 // coefficients) run forwards and then backwards along every line, with Triggs and Sdika's boundary
 // values at both ends, so that the cost per pixel does not grow with sigma.
 //
-// Rows are filtered in place in the plane. Columns are gathered a block at a time into contiguous
-// lines, filtered as rows are, and scattered back: the same recursion on the same values as a
-// transposed copy of the whole plane would give, without a plane-sized temporary.
+// Rows are filtered in place in the plane. Columns are filtered in place too, a block of adjacent
+// columns at a time, every column a lane of one loop down the rows: the same recursion on the same
+// values as a transposed copy of the whole plane would give, without a plane-sized temporary.
+#include <algorithm>
 #include <cmath>
 #include <memory>
-#include <vector>
 
 #include "filters/destination.h"
 #include "filters/ipp_calls.h"
@@ -106,7 +106,7 @@ float* Row(float* plane, int step, int y) {
     return plane + static_cast<std::ptrdiff_t>(y) * (step / 4);
 }
 
-// Columns gathered this many at a time: one 64-byte line of every row.
+// Columns filtered together: one 64-byte line of every row.
 constexpr int kColumnBlock = 16;
 
 // Runs body(filter, ...) over [0, count) lines of lineLength samples, in parallel when they are
@@ -154,25 +154,72 @@ void FilterRows(ZuImage& image, int p, const Coefficients& c) {
     });
 }
 
+// Columns x0 .. x0 + n - 1 (n <= kColumnBlock) of a plane, each column a lane of one loop down the
+// rows. Every lane makes exactly the operations LineFilter::Run makes on that column gathered into
+// a line (the filter states' taps, start values, Triggs and Sdika's end and the reversals as the
+// direction of the loop), in the same order and precision, so the bits are the same; the lanes
+// only let the processor overlap the sixteen recursions instead of waiting on one.
+void FilterColumnBlock(float* plane, int step, int h, int x0, int n, const Coefficients& c) {
+    // The taps the two filter states hold: numerators over a0 = 1, feedback -a1, -a2, -a3.
+    const double one = 1.0, zero = 0.0;
+    const double b0f = one / one, b1 = zero / one, b2 = zero / one, b3 = zero / one;
+    const double b0b = c.B2 / one;
+    const double A1 = -c.a1 / one, A2 = -c.a2 / one, A3 = -c.a3 / one;
+    const double a1 = c.a1, a2 = c.a2, a3 = c.a3, S = c.S;
+    double d0[kColumnBlock], d1[kColumnBlock], d2[kColumnBlock], xN[kColumnBlock];
+    auto row = [&](int y) { return Row(plane, step, y) + x0; };
+    auto step1 = [&](float* r, int k, double b0) {
+        const double x = r[k];
+        const double y = b0 * x + d0[k];
+        d0[k] = b1 * x - A1 * y + d1[k];
+        d1[k] = b2 * x - A2 * y + d2[k];
+        d2[k] = b3 * x - A3 * y;
+        r[k] = static_cast<float>(y);
+    };
+    for (int k = 0; k < n; ++k) {
+        const double P = row(0)[k] / (1.0 - S);
+        d0[k] = S * P;
+        d1[k] = (a2 + a3) * P;
+        d2[k] = a3 * P;
+        xN[k] = row(h - 1)[k];
+    }
+    for (int y = 0; y < h; ++y) {
+        float* r = row(y);
+        for (int k = 0; k < n; ++k)
+            step1(r, k, b0f);
+    }
+    // The reversed line starts at row h - 1.
+    float* last = row(h - 1);
+    const float* before = row(h - 2);
+    const float* twoBefore = row(h - 3);
+    for (int k = 0; k < n; ++k) {
+        const double uPlus = xN[k] / (1.0 - S), vPlus = uPlus / (1.0 - S);
+        const double d[3] = {last[k] - uPlus, before[k] - uPlus, twoBefore[k] - uPlus};
+        double w[3];
+        for (int i = 0; i < 3; ++i)
+            w[i] = c.B2 * (c.M[i][0] * d[0] + c.M[i][1] * d[1] + c.M[i][2] * d[2] + vPlus);
+        last[k] = static_cast<float>(w[0]);
+        d0[k] = a1 * w[0] + a2 * w[1] + a3 * w[2];
+        d1[k] = a2 * w[0] + a3 * w[1];
+        d2[k] = a3 * w[0];
+    }
+    for (int y = h - 2; y >= 0; --y) {
+        float* r = row(y);
+        for (int k = 0; k < n; ++k)
+            step1(r, k, b0b);
+    }
+}
+
 void FilterColumns(ZuImage& image, int p, const Coefficients& c) {
     const int w = image.size.width, h = image.size.height;
     const int blocks = (w + kColumnBlock - 1) / kColumnBlock;
-    InParallel(c, blocks, kColumnBlock * h, [&](LineFilter& f, int b) {
-        const int x0 = b * kColumnBlock, n = std::min(kColumnBlock, w - x0);
-        std::vector<float> lines(static_cast<size_t>(n) * h);  // line k holds column x0 + k
-        for (int y = 0; y < h; ++y) {
-            const float* row = Row(image.planes[p], image.steps[p], y) + x0;
-            for (int k = 0; k < n; ++k)
-                lines[static_cast<size_t>(k) * h + y] = row[k];
-        }
-        for (int k = 0; k < n; ++k)
-            f.Run(lines.data() + static_cast<size_t>(k) * h, h);
-        for (int y = 0; y < h; ++y) {
-            float* row = Row(image.planes[p], image.steps[p], y) + x0;
-            for (int k = 0; k < n; ++k)
-                row[k] = lines[static_cast<size_t>(k) * h + y];
-        }
-    });
+    const bool large = long(w) * h >= ipp_detail::kParallelPixels;
+#pragma omp parallel for schedule(dynamic, 8) if (large)
+    for (int b = 0; b < blocks; ++b) {
+        const int x0 = b * kColumnBlock;
+        FilterColumnBlock(image.planes[p], image.steps[p], h, x0, std::min(kColumnBlock, w - x0),
+                          c);
+    }
 }
 
 }  // namespace
