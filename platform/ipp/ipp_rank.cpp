@@ -100,8 +100,10 @@ int DoubleAcrossLines(Combine combine, float* lines, int n, int count, int span)
     return covered;
 }
 
-// Bytes of row extremes a tile keeps: within a core's second-level cache.
-constexpr size_t kTileBytes = 256 * 1024;
+// Bytes of row extremes a tile keeps: the doubling passes down the columns then stay in the core's
+// first-level data cache (measured: a quarter of a megabyte, in the second level, took 1.7 times as
+// long).
+constexpr size_t kTileBytes = 32 * 1024;
 
 struct Rank {
     const cv::Mat& src;
