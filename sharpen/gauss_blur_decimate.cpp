@@ -33,11 +33,6 @@ void ThrowIfFailed(IppStatus status) {
         throw status;
 }
 
-struct IppFreeDeleter {
-    void operator()(void* p) const { ippFree(p); }
-};
-using IppBuffer = std::unique_ptr<Ipp8u, IppFreeDeleter>;
-
 // Gaussian set-up for one region size (size query, buffers, set-up), released when it goes out of
 // scope.
 class GaussianFilter {
@@ -62,8 +57,8 @@ class GaussianFilter {
   private:
     IppFilterGaussianSpec* Spec() { return reinterpret_cast<IppFilterGaussianSpec*>(spec_.get()); }
 
-    IppBuffer spec_;
-    IppBuffer buffer_;
+    ipp_memory::Buffer<> spec_;
+    ipp_memory::Buffer<> buffer_;
 };
 
 // Copies `size` of a plane at pitch fromStep (bytes) into one at pitch toStep.

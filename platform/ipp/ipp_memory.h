@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "platform/ipp/ipp_types.h"
 
@@ -21,6 +22,27 @@ void* ippMalloc(int length);
 void ippFree(void* ptr);
 Ipp8u* ippsMalloc_8u(int length);
 void ippsFree(void* ptr);
+
+// Owners of what the allocators above hand out, each released by its own free on every path.
+namespace ipp_memory {
+struct PlaneFree {
+    void operator()(void* p) const { ippiFree(p); }
+};
+struct BufferFree {
+    void operator()(void* p) const { ippFree(p); }
+};
+struct SignalBufferFree {
+    void operator()(void* p) const { ippsFree(p); }
+};
+// A plane from ippiMalloc_*.
+template <typename T>
+using Plane = std::unique_ptr<T, PlaneFree>;
+// A work buffer from ippMalloc.
+template <typename T = Ipp8u>
+using Buffer = std::unique_ptr<T, BufferFree>;
+// A work buffer from ippsMalloc_8u.
+using SignalBuffer = std::unique_ptr<Ipp8u, SignalBufferFree>;
+}  // namespace ipp_memory
 
 // Sets up processor dispatch. Nothing to choose here: kept so callers follow the usual sequence.
 IppStatus ippInit();

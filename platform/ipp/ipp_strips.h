@@ -36,10 +36,7 @@ inline bool Overlaps(const cv::Mat& a, const cv::Mat& b) {
     return a.datastart < b.dataend && b.datastart < a.dataend;
 }
 
-struct PlaneDeleter {
-    void operator()(Ipp32f* p) const { ippiFree(p); }
-};
-using AsidePlane = std::unique_ptr<Ipp32f, PlaneDeleter>;
+using AsidePlane = ipp_memory::Plane<Ipp32f>;
 
 // When the source view (with everything around it that it may read) shares memory with the
 // destination, strips would read rows a neighbour has already written: the source is then copied

@@ -19,13 +19,9 @@ using sharpen_test::RegionsNear;
 using sharpen_test::TestPlane;
 using sharpen_test::View;
 
-struct Freer {
-    void operator()(void* p) const { ippFree(p); }
-};
-
 // Set-up for one region, kernel size and sigma; the status of every step is kept.
 struct Gaussian {
-    std::unique_ptr<Ipp8u, Freer> spec, buffer;
+    ipp_memory::Buffer<> spec, buffer;
     IppStatus status = ippStsNoErr;
 
     Gaussian(IppiSize roi, int n, float sigma, IppiBorderType border = ippBorderRepl) {

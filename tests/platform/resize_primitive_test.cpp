@@ -16,10 +16,6 @@ using sharpen_test::RegionsNear;
 using sharpen_test::TestPlane;
 using sharpen_test::View;
 
-struct Freer {
-    void operator()(void* p) const { ippsFree(p); }
-};
-
 IppStatus Resize(const TestPlane& src, TestPlane& dst, IppiPoint offset, IppiSize part,
                  IppiSize full) {
     int specSize = 0, initSize = 0, bufferSize = 0;
@@ -27,7 +23,7 @@ IppStatus Resize(const TestPlane& src, TestPlane& dst, IppiPoint offset, IppiSiz
                                          &initSize);
     if (st != ippStsNoErr)
         return st;
-    std::unique_ptr<Ipp8u, Freer> specMemory(ippsMalloc_8u(specSize));
+    ipp_memory::SignalBuffer specMemory(ippsMalloc_8u(specSize));
     auto* spec = reinterpret_cast<IppiResizeSpec_32f*>(specMemory.get());
     st = ippiResizeLinearInit_32f({src.width(), src.height()}, full, spec);
     if (st != ippStsNoErr)
@@ -35,7 +31,7 @@ IppStatus Resize(const TestPlane& src, TestPlane& dst, IppiPoint offset, IppiSiz
     st = ippiResizeGetBufferSize_8u(spec, full, 1, &bufferSize);
     if (st != ippStsNoErr)
         return st;
-    std::unique_ptr<Ipp8u, Freer> buffer(ippsMalloc_8u(bufferSize));
+    ipp_memory::SignalBuffer buffer(ippsMalloc_8u(bufferSize));
     return ippiResizeLinear_32f_C1R(src.data(), src.step(), dst.data(), dst.step(), offset, part,
                                     ippBorderRepl, nullptr, spec, buffer.get());
 }

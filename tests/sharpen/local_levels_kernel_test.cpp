@@ -18,10 +18,6 @@ float RefLevels(float src, float low, float high) {
     return scaled + (src - low);
 }
 
-struct IppFreeDeleter {
-    void operator()(void* p) const { ippFree(p); }
-};
-
 // Exactly n floats, 64-byte aligned, so a read or write past the last row shows under ASan.
 class Floats {
   public:
@@ -43,7 +39,7 @@ class Floats {
 
   private:
     int n_;
-    std::unique_ptr<float, IppFreeDeleter> data_;
+    ipp_memory::Buffer<float> data_;
 };
 
 struct Arrays {
