@@ -56,7 +56,9 @@ void ZuImage::Filter(ZuImage const& src, Kernel const& kernel, int pad) {
     const int r = kernel.radius;
     const IppiSize outSize{Grown(src.size.width, -std::int64_t{pad}),
                            Grown(src.size.height, -std::int64_t{pad})};
-    Grown(outSize.width, r);  // the margin view's width
+    // The margin view's sides must be ints too.
+    Grown(outSize.width, r);
+    Grown(outSize.height, r);
     zu_filters::RequireMemoryAround(src, static_cast<long long>(r) - pad);
     if (planeCount != 0 && (size.width != outSize.width || size.height != outSize.height ||
                             src.planeCount < planeCount))

@@ -261,6 +261,8 @@ TEST(KernelFilters, RefuseBeforeWriting) {
     noTaps.taps = nullptr;
     Kernel badSize(taps, 1);
     badSize.size = 5;
+    const Kernel huge(taps, 1073741819);  // its taps are never read: refused first
+    const ZuImage narrow = src.ROI(2, 0, 8, 10);
     struct Refusal {
         const char* name;
         std::function<void(ZuImage&)> call;
@@ -279,6 +281,9 @@ TEST(KernelFilters, RefuseBeforeWriting) {
         {"filterReadsPastOwnedPlanes", [&](ZuImage& d) { d.Filter(src, k1, 0); },
          ZuImage(12, 10, 2)},
         {"filterNoTaps", [&](ZuImage& d) { d.Filter(src, noTaps, 1); }, ZuImage(10, 8, 2)},
+        // A view may be read around, but no side of what is read may pass an int: here the
+        // height does (10 + 2r) while the width (8 + 2r) still fits.
+        {"filterMarginPastInt", [&](ZuImage& d) { d.Filter(narrow, huge, 0); }, ZuImage(8, 10, 2)},
     };
     for (Refusal& c : cases) {
         FillRandom(c.dst, 9, 2.0f, 3.0f);
