@@ -10,17 +10,8 @@ namespace {
 
 template <typename In>
 IppStatus Widen(const In* src, int srcStep, Ipp32f* dst, int dstStep, IppiSize roi) {
-    if (src == nullptr || dst == nullptr)
-        return ippStsNullPtrErr;
-    if (BadRoi(roi))
-        return ippStsSizeErr;
-    ForEachRow(roi, [&](int y) {
-        const In* s = Row(src, srcStep, y);
-        Ipp32f* d = Row(dst, dstStep, y);
-        for (int x = 0; x < roi.width; ++x)
-            d[x] = static_cast<Ipp32f>(s[x]);
-    });
-    return ippStsNoErr;
+    return ipp_detail::MapPlane(src, srcStep, dst, dstStep, roi,
+                                [](In s) { return static_cast<Ipp32f>(s); });
 }
 
 // Clamp first, then round: the clamped value always fits the integer type, the comparison form

@@ -37,16 +37,16 @@ void ForEachRow(IppiSize roi, Body body) {
     }
 }
 
-// dst = f(src) element by element.
-template <typename F>
-IppStatus MapPlane(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep, IppiSize roi, F f) {
+// dst = f(src) element by element, for planes of any sample types.
+template <typename In, typename Out, typename F>
+IppStatus MapPlane(const In* src, int srcStep, Out* dst, int dstStep, IppiSize roi, F f) {
     if (src == nullptr || dst == nullptr)
         return ippStsNullPtrErr;
     if (BadRoi(roi))
         return ippStsSizeErr;
     ForEachRow(roi, [&](int y) {
-        const Ipp32f* s = Row(src, srcStep, y);
-        Ipp32f* d = Row(dst, dstStep, y);
+        const In* s = Row(src, srcStep, y);
+        Out* d = Row(dst, dstStep, y);
         for (int x = 0; x < roi.width; ++x)
             d[x] = f(s[x]);
     });
