@@ -9,11 +9,12 @@
 // all with replicated edges. Two compositions run on three such planes (a colour image):
 //   usm_r2_t002   UsmPS(100, 2, 0.02)                         thresholded unsharp mask: 21 x 21
 //                                                             Gaussian, difference, |d| > t mask
-//   guided_r8     ApplyLocalLinearFilter(8, 0.01)             self-guided filter from cv::boxFilter
-//                                                             and OpenCV arithmetic Besides Google
-//                                                             Benchmark's table it prints, per
-//                                                             case,
-// "ratio CASE OURS_MS PEER_MS OURS/PEER" from the medians of the iterations.
+//   guided_r8     ApplyLocalLinearFilter(8, 0.01)             self-guided filter of box means
+//
+// Besides Google Benchmark's table it prints, per case, "ratio CASE OURS_MS PEER_MS OURS/PEER"
+// from the medians of the iterations. Our side runs with the thread policy of the talvik tool
+// (idle threads sleep, the team fits the cores other work leaves free), as users run it; OpenCV
+// keeps its own thread pool.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,6 +30,8 @@
 #include <vector>
 
 #include "image/zu_image.h"
+#include "tools/passive_waiting.h"
+#include "tools/team_size.h"
 
 namespace {
 
@@ -217,6 +220,8 @@ const std::vector<Case>& Cases() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    talvik::EnsurePassiveWaiting(argv);
+    talvik::FitTeamToFreeCores();
     int iterations = 7;
     for (const Case& c : Cases()) {
         const std::string name = c.name;
