@@ -148,8 +148,8 @@ TEST_P(PathsAgainstReference, SameBits) {
     ExpectReferenceBits(GetParam(), 47, 35, 2.0f, 1.2f);
 }
 
-// A side above 500 and radii above 4: both blurs shrink the planes, and the dark one is made in
-// the plane it blurs. Both paths, with the tonal mask on.
+// A side above 500 and radii above 4: both blurs shrink the planes (on the luminance path the
+// dark one is made over the luminance plane itself). Both paths, with the tonal mask on.
 TEST(TalvikWrapper, DecimatingBlursGiveTheReferenceBits) {
     for (int channel : {1, 0}) {
         SCOPED_TRACE(channel);
