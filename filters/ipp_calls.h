@@ -17,14 +17,8 @@ inline void ThrowIfFailed(IppStatus status) {
         throw status;
 }
 
-struct IppFreeDeleter {
-    void operator()(void* p) const { ippFree(p); }
-};
-struct IppsFreeDeleter {
-    void operator()(void* p) const { ippsFree(p); }
-};
-using IppBuffer = std::unique_ptr<Ipp8u, IppFreeDeleter>;    // from ippMalloc
-using IppsBuffer = std::unique_ptr<Ipp8u, IppsFreeDeleter>;  // from ippsMalloc_8u
+using IppBuffer = ipp_memory::Buffer<>;       // from ippMalloc
+using IppsBuffer = ipp_memory::SignalBuffer;  // from ippsMalloc_8u
 
 // A work buffer of `bytes` from ippsMalloc_8u; NO_MEMORY_ERROR when it cannot be had.
 inline IppsBuffer AllocateWork(int bytes) {

@@ -7,10 +7,6 @@
 
 namespace {
 
-struct IppiFreeDeleter {
-    void operator()(Ipp32f* p) const { ippiFree(p); }
-};
-
 bool HasThreePlanes(ZuImage const& image) {
     return image.planeCount >= 3;
 }
@@ -55,8 +51,7 @@ void ZuImage::Convert_RGB_to_LAB(ZuImage const& src) {
         return;
     }
     int bufferStep = 0;
-    std::unique_ptr<Ipp32f, IppiFreeDeleter> buffer(
-        ippiMalloc_32f_C3(size.width, size.height, &bufferStep));
+    ipp_memory::Plane<Ipp32f> buffer(ippiMalloc_32f_C3(size.width, size.height, &bufferStep));
     if (buffer == nullptr) {
         throw NO_MEMORY_ERROR();
     }

@@ -12,7 +12,7 @@
 #include "filter_test_support.h"
 #include "image/zu_image.h"
 #include "image/zu_image_requests.h"
-#include "platform/ipp/ipp_memory.h"
+#include "tests/platform/scoped_seams.h"
 
 namespace {
 
@@ -20,22 +20,6 @@ using filter_test::FillRandom;
 using filter_test::Identical;
 
 enum class Seam { Plane, Buffer };
-
-// Switches the failing allocator off however the test leaves its scope.
-struct FailingAllocation {
-    FailingAllocation(Seam seam, int nth) {
-        if (seam == Seam::Plane)
-            ipp_testing::FailNthPlaneAllocation(nth);
-        else
-            ipp_testing::FailNthBufferAllocation(nth);
-    }
-    ~FailingAllocation() {
-        ipp_testing::FailNthPlaneAllocation(0);
-        ipp_testing::FailNthBufferAllocation(0);
-    }
-    FailingAllocation(const FailingAllocation&) = delete;
-    FailingAllocation& operator=(const FailingAllocation&) = delete;
-};
 
 struct Operands {
     ZuImage a{40, 30, 3};
@@ -88,7 +72,9 @@ TEST_P(FailedAllocation, ThrowsEachTimeThenWorksAgain) {
         for (int nth = 1; reached && nth < 200; ++nth) {
             ZuImage out;
             try {
-                FailingAllocation failing(seam, nth);
+                const test_seams::FailPlaneAllocation failingPlane(seam == Seam::Plane ? nth : 0);
+                const test_seams::FailBufferAllocation failingBuffer(seam == Seam::Buffer ? nth
+                                                                                          : 0);
                 GetParam().run(operands, out);
                 reached = false;
             } catch (const NO_MEMORY_ERROR&) {

@@ -7,6 +7,7 @@
 #include "platform/ipp/ipp_memory.h"
 #include "tests/image/image_compare.h"
 #include "tests/image/image_fill.h"
+#include "tests/platform/scoped_seams.h"
 
 namespace {
 
@@ -223,23 +224,22 @@ TEST(DeltaE, AllocationFailuresLeaveTheDestinationAsItWas) {
     for (int nth = 1;; ++nth) {
         ZuImage dst;
         ZuImage self = Snapshot(lab);
-        ipp_testing::FailNthPlaneAllocation(nth);
         bool threw = false;
         try {
+            const test_seams::FailPlaneAllocation failing(nth);
             dst.Delta_E(lab, ref, w);
         } catch (NO_MEMORY_ERROR) {
             threw = true;
             EXPECT_EQ(dst.planeCount, 0) << nth;
         }
-        ipp_testing::FailNthPlaneAllocation(nth);
         try {
+            const test_seams::FailPlaneAllocation failing(nth);
             self.Delta_E(ref, w);
             EXPECT_FALSE(threw) << nth;
         } catch (NO_MEMORY_ERROR) {
             EXPECT_TRUE(threw) << nth;
             EXPECT_TRUE(SamePixels(self, labBefore)) << nth;
         }
-        ipp_testing::FailNthPlaneAllocation(0);
         if (!threw)
             break;
         ++failures;

@@ -18,6 +18,7 @@
 #include "platform/ipp/ipp_memory.h"
 #include "tests/image/image_compare.h"
 #include "tests/image/image_fill.h"
+#include "tests/platform/scoped_seams.h"
 
 namespace {
 
@@ -226,9 +227,10 @@ TEST_F(Dump, APlaneThatCannotBeAllocatedThrowsNoMemory) {
     Fill(image, Marker);
     const std::string path = PathOf("image.txt");
     image.Write(path.c_str());
-    ipp_testing::FailNthPlaneAllocation(1);
-    EXPECT_THROW(ZuImage{path.c_str()}, NO_MEMORY_ERROR);
-    ipp_testing::FailNthPlaneAllocation(0);
+    {
+        const test_seams::FailPlaneAllocation failing(1);
+        EXPECT_THROW(ZuImage{path.c_str()}, NO_MEMORY_ERROR);
+    }
     EXPECT_TRUE(SamePixels(ZuImage(path.c_str()), image));
 }
 

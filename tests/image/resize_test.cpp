@@ -4,6 +4,7 @@
 #include "platform/ipp/ipp_memory.h"
 #include "tests/image/image_compare.h"
 #include "tests/image/image_fill.h"
+#include "tests/platform/scoped_seams.h"
 
 namespace {
 
@@ -97,13 +98,11 @@ TEST(Resize, WorkMemoryOrPlaneThatCannotBeHadThrowsNoMemory) {
             Fill(dst, [](int, int, int) { return -1.0f; });
         }
         const ZuImage before = Snapshot(dst);
-        if (c.seam == kBuffer)
-            ipp_testing::FailNthBufferAllocation(c.nth);
-        else
-            ipp_testing::FailNthPlaneAllocation(c.nth);
-        EXPECT_THROW(dst.Resize(src, IppiSize{4, 4}), NO_MEMORY_ERROR) << c.what;
-        ipp_testing::FailNthBufferAllocation(0);
-        ipp_testing::FailNthPlaneAllocation(0);
+        {
+            const test_seams::FailBufferAllocation failingBuffer(c.seam == kBuffer ? c.nth : 0);
+            const test_seams::FailPlaneAllocation failingPlane(c.seam == kBuffer ? 0 : c.nth);
+            EXPECT_THROW(dst.Resize(src, IppiSize{4, 4}), NO_MEMORY_ERROR) << c.what;
+        }
         EXPECT_TRUE(SamePixels(dst, before)) << c.what;
     }
 }

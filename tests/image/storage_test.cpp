@@ -5,6 +5,7 @@
 #include "image/zu_image.h"
 #include "platform/ipp/ipp_memory.h"
 #include "tests/image/image_fill.h"
+#include "tests/platform/scoped_seams.h"
 
 namespace {
 
@@ -45,8 +46,10 @@ TEST(ImageStorage, ExternalImageWrapsTheBufferWithoutOwningIt) {
 
 TEST(ImageStorage, AllocationFailureOnThirdOfFourPlanesThrowsAndLeaksNothing) {
     const long before = ipp_testing::PlaneAllocationCount();
-    ipp_testing::FailNthPlaneAllocation(3);
-    EXPECT_THROW(ZuImage(8, 8, 4), NO_MEMORY_ERROR);
+    {
+        const test_seams::FailPlaneAllocation failing(3);
+        EXPECT_THROW(ZuImage(8, 8, 4), NO_MEMORY_ERROR);
+    }
     // The fourth plane is not attempted once the third has failed.
     EXPECT_EQ(ipp_testing::PlaneAllocationCount() - before, 3);
     ZuImage next(8, 8, 4);
@@ -55,8 +58,10 @@ TEST(ImageStorage, AllocationFailureOnThirdOfFourPlanesThrowsAndLeaksNothing) {
 
 TEST(ImageStorage, FailedInitLeavesAnImageThatIsSafeToDestroy) {
     ZuImage image;
-    ipp_testing::FailNthPlaneAllocation(2);
-    EXPECT_THROW(image.Init(4, 4, 3), NO_MEMORY_ERROR);
+    {
+        const test_seams::FailPlaneAllocation failing(2);
+        EXPECT_THROW(image.Init(4, 4, 3), NO_MEMORY_ERROR);
+    }
     for (int i = 0; i < image.planeCount; ++i)
         EXPECT_EQ(image.planes[i], nullptr);
 }
@@ -66,8 +71,10 @@ TEST(ImageStorage, FailedExpendLeavesTheImageAsItWas) {
     float* plane0 = image.planes[0];
     float** arrays = image.planes;
     ZuImage three(4, 4, 3);
-    ipp_testing::FailNthPlaneAllocation(2);
-    EXPECT_THROW(image.Expend(three), NO_MEMORY_ERROR);
+    {
+        const test_seams::FailPlaneAllocation failing(2);
+        EXPECT_THROW(image.Expend(three), NO_MEMORY_ERROR);
+    }
     EXPECT_EQ(image.planeCount, 1);
     EXPECT_EQ(image.planes, arrays);
     EXPECT_EQ(image.planes[0], plane0);
@@ -174,8 +181,10 @@ TEST(ImageAdoption, OfItselfChangesNothing) {
 TEST(ImageMallocRoutines, FillTheCallersArraysAndCleanUpOnFailure) {
     float* planes[3] = {};
     int steps[3] = {};
-    ipp_testing::FailNthPlaneAllocation(3);
-    EXPECT_THROW(ImageMalloc(planes, steps, 3, IppiSize{8, 2}), NO_MEMORY_ERROR);
+    {
+        const test_seams::FailPlaneAllocation failing(3);
+        EXPECT_THROW(ImageMalloc(planes, steps, 3, IppiSize{8, 2}), NO_MEMORY_ERROR);
+    }
     EXPECT_EQ(planes[0], nullptr);  // released again
     ImageMalloc(planes, steps, 3, IppiSize{8, 2});
     EXPECT_EQ(steps[2], 64);

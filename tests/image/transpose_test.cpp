@@ -4,6 +4,7 @@
 #include "platform/ipp/ipp_memory.h"
 #include "tests/image/image_compare.h"
 #include "tests/image/image_fill.h"
+#include "tests/platform/scoped_seams.h"
 
 namespace {
 
@@ -76,9 +77,10 @@ TEST(Transpose, AFailedPlaneAllocationLeavesTheDestinationEmpty) {
     ZuImage src(5, 2, 3);
     Fill(src, Marker);
     ZuImage dst;
-    ipp_testing::FailNthPlaneAllocation(2);
-    EXPECT_THROW(dst.Transpose(src), NO_MEMORY_ERROR);
-    ipp_testing::FailNthPlaneAllocation(0);
+    {
+        const test_seams::FailPlaneAllocation failing(2);
+        EXPECT_THROW(dst.Transpose(src), NO_MEMORY_ERROR);
+    }
     EXPECT_EQ(dst.planeCount, 0);
     dst.Transpose(src);  // and it can still take a result
     EXPECT_EQ(dst.planeCount, 3);
