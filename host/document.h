@@ -34,6 +34,7 @@ class Document {
     std::uint8_t* data() { return pixels_.data(); }
     const std::uint8_t* data() const { return pixels_.data(); }
     std::uint8_t* row(int y) { return data() + rowBytes_ * std::size_t(y); }
+    const PixelBuffer& pixelBuffer() const { return pixels_; }
     const std::uint8_t* row(int y) const { return data() + rowBytes_ * std::size_t(y); }
 
     // Takes `pixels`, laid out exactly as this document's, in place of the current ones and hands

@@ -171,35 +171,44 @@ RunOutcome FilterHost::Run(Document& document, const Descriptor* settings,
     SetDescriptor(settings);
 
     RunOutcome outcome;
-    auto step = [&](int16 selector) {
-        outcome.lastSelector = selector;
-        outcome.result = Call(selector);
-        return outcome.result == 0;
-    };
-    if (!parametersAsked_) {
-        if (!step(filterSelectorParameters)) {
+    {
+        // The input is the document's own memory: a plug-in that writes it faults at once
+        // instead of changing the document behind a run that may fail.
+        const ReadOnlyPixels readOnlyInput(document.pixelBuffer());
+        if (!CallSelectors(&outcome)) {
             return outcome;
         }
-        parametersAsked_ = true;
-    }
-    if (!step(filterSelectorPrepare) || !step(filterSelectorStart)) {
-        return outcome;
-    }
-    while (!ReadRequest(true).Empty() || !ReadRequest(false).Empty()) {
-        outcome.result = Advance();
-        if (outcome.result != 0 || !step(filterSelectorContinue)) {
-            return outcome;
-        }
-    }
-    CommitOutput();
-    if (!step(filterSelectorFinish)) {
-        return outcome;
     }
     outcome.written = ReadDescriptorHandle(descriptorParameters_.descriptor);
     if (result_.data() != nullptr) {
         document.ExchangePixels(std::move(result_));
     }
     return outcome;
+}
+
+bool FilterHost::CallSelectors(RunOutcome* outcome) {
+    auto step = [&](int16 selector) {
+        outcome->lastSelector = selector;
+        outcome->result = Call(selector);
+        return outcome->result == 0;
+    };
+    if (!parametersAsked_) {
+        if (!step(filterSelectorParameters)) {
+            return false;
+        }
+        parametersAsked_ = true;
+    }
+    if (!step(filterSelectorPrepare) || !step(filterSelectorStart)) {
+        return false;
+    }
+    while (!ReadRequest(true).Empty() || !ReadRequest(false).Empty()) {
+        outcome->result = Advance();
+        if (outcome->result != 0 || !step(filterSelectorContinue)) {
+            return false;
+        }
+    }
+    CommitOutput();
+    return step(filterSelectorFinish);
 }
 
 OSErr FilterHost::AdvanceStateProc() {

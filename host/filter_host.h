@@ -4,7 +4,8 @@
 // as the plug-in asks for pixels, then Finish. Whenever the plug-in calls advanceState, and
 // before every Continue, the host takes back the output buffer it handed out and delivers the
 // requested rectangle and planes, interleaved. The input always shows the document as it was
-// before the run; the output shows the run's result so far. The result reaches the document
+// before the run, and is read-only during Run (a write into it faults); the output shows the
+// run's result so far. The result reaches the document
 // only when every call of the run answered 0, so a failed run leaves the document as it was.
 //
 // Like an editor, the host keeps the plug-in's data word and parameter block between runs.
@@ -99,6 +100,9 @@ class FilterHost {
         PixelBuffer scratch;
     };
 
+    // Parameters (first run only), Prepare, Start, Continue while pixels are asked for, Finish;
+    // false when a call ended the run.
+    bool CallSelectors(RunOutcome* outcome);
     static OSErr AdvanceStateProc();
     OSErr Advance();
     OSErr FailDelivery(OSErr error);

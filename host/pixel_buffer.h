@@ -2,7 +2,9 @@
 //
 // First use of fresh memory is slow on these machines (about 12 us per 4 KiB page), so large
 // blocks are 2 MiB-aligned and advised for huge pages, and the helpers below let several threads
-// share the first touch of a block instead of leaving it to one.
+// share the first touch of a block instead of leaving it to one. Every block starts on a page
+// boundary and owns the whole pages it reaches into, so that it can be made read-only on its own
+// (ReadOnlyPixels).
 #pragma once
 
 #include <cstddef>
@@ -34,5 +36,30 @@ class PixelBuffer {
 // fresh pages is spread over the cores.
 void ZeroInParallel(void* destination, std::size_t bytes);
 void CopyInParallel(void* destination, const void* source, std::size_t bytes);
+
+namespace testing {
+// New buffers are filled with `byte` (-1, the default: left uninitialised), so that a test can
+// tell the bytes a reader wrote from those it left.
+void FillNewPixelBuffers(int byte);
+// The Nth buffer from now (1 = the next) cannot be had and throws std::bad_alloc; 0 switches
+// this off.
+void FailNthPixelBuffer(int nth);
+// Buffers of a size above 0 asked for so far, the failed ones included.
+long PixelBufferCount();
+}  // namespace testing
+
+// Makes the pages of a buffer read-only for as long as it lives, and writable again after: a
+// write into them faults at once. Where the system cannot protect them they stay writable.
+class ReadOnlyPixels {
+  public:
+    explicit ReadOnlyPixels(const PixelBuffer& pixels);
+    ~ReadOnlyPixels();
+    ReadOnlyPixels(const ReadOnlyPixels&) = delete;
+    ReadOnlyPixels& operator=(const ReadOnlyPixels&) = delete;
+
+  private:
+    void* begin_ = nullptr;
+    std::size_t bytes_ = 0;
+};
 
 }  // namespace host

@@ -42,6 +42,48 @@ TEST_F(FilterHostTest, FirstRunAsksForParametersLaterRunsDoNot) {
     EXPECT_EQ(fake_.calls, expected);
 }
 
+// The input is the document's own memory: a plug-in that writes it must fault at once instead of
+// changing the document unseen (even in a run that then fails).
+using FilterHostDeathTest = FilterHostTest;
+
+TEST_F(FilterHostDeathTest, WritingTheInputFaults) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    fake_.handlers[filterSelectorStart] = [](FilterRecord* record, std::intptr_t*, int16*) {
+        const VRect area = FilterArea(record);
+        Ask(record, area, 0, record->planes - 1);
+        record->advanceState();
+        auto* input = static_cast<std::uint8_t*>(record->inData);
+        input[std::size_t(record->inRowBytes) * std::size_t(area.bottom - area.top - 1)] ^= 1;
+    };
+    fake_.handlers[filterSelectorContinue] = [](FilterRecord* record, std::intptr_t*, int16*) {
+        AskNothing(record);
+    };
+    for (int depth : {8, 16, 32}) {
+        Document document(7, 5, 3, depth);
+        host_test::FillPattern(document);
+        FilterHost runner(FakeMain);
+        EXPECT_DEATH(runner.Run(document, nullptr), "") << depth;
+    }
+}
+
+// Whatever way a run ends, the document's memory is writable again afterwards.
+TEST_F(FilterHostTest, TheDocumentIsWritableAfterEveryRun) {
+    for (OSErr startResult : {OSErr(0), OSErr(-1), OSErr(-108)}) {
+        InvertInStart(std::nullopt, 0, 2);
+        if (startResult != 0) {
+            fake_.handlers[filterSelectorStart] = [=](FilterRecord*, std::intptr_t*,
+                                                      int16* result) { *result = startResult; };
+        }
+        Document document(9, 6, 3, 8);
+        host_test::FillPattern(document);
+        FilterHost runner(FakeMain);
+        EXPECT_EQ(runner.Run(document, nullptr).result, startResult);
+        // Faults if the pages were left read-only.
+        std::memset(document.data(), 7, document.byteCount());
+        EXPECT_EQ(document.row(5)[26], 7) << startResult;
+    }
+}
+
 TEST_F(FilterHostTest, AboutMakesNoDataWordAndOffersTheBasicSuite) {
     fake_.handlers[filterSelectorAbout] = [](FilterRecord* record, std::intptr_t*, int16*) {
         const auto* about = reinterpret_cast<const AboutRecord*>(record);
