@@ -1,11 +1,15 @@
 #include "host/atomic_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -13,6 +17,28 @@
 
 namespace host {
 namespace {
+
+// Temporary files a signal handler must remove: a fixed table, since the handler may neither
+// allocate nor lock. A slot is Free, Reserved while its path is written or after the file is gone,
+// or Pending while the path names a file that is ours to remove.
+enum SlotState : int { kFree, kReserved, kPending };
+constexpr int kSlots = 8;
+struct PendingSlot {
+    std::atomic<int> state{kFree};
+    char path[PATH_MAX];
+};
+PendingSlot gPending[kSlots];
+static_assert(std::atomic<int>::is_always_lock_free, "used from signal handlers");
+
+int ReserveSlot() {
+    for (int i = 0; i < kSlots; ++i) {
+        int expected = kFree;
+        if (gPending[i].state.compare_exchange_strong(expected, kReserved)) {
+            return i;
+        }
+    }
+    return -1;
+}
 
 std::string Folder(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -27,39 +53,204 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// mkstemp makes the file readable by its owner only; a result file gets the usual mode.
+std::string Join(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+[[noreturn]] void Fail(const std::string& target, int error) {
+    throw HostError("cannot write '" + target + "': " + std::strerror(error));
+}
+
+// The file a path names once symbolic links in its last component are followed; a dangling link
+// gives the path it points at, which the commit then creates.
+std::string FollowLinks(const std::string& path) {
+    std::string current = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info {};
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return current;
+        }
+        std::vector<char> link(PATH_MAX + 1);
+        const ssize_t length = readlink(current.c_str(), link.data(), link.size() - 1);
+        if (length < 0) {
+            Fail(path, errno);
+        }
+        const std::string to(link.data(), std::size_t(length));
+        current = to[0] == '/' ? to : Join(Folder(current), to);
+    }
+    Fail(path, ELOOP);
+}
+
+// mkstemp-style names, made here so that the name is recorded before the file exists.
+std::string RandomSuffix() {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::random_device device;
+    std::uniform_int_distribution<int> pick(0, int(sizeof kLetters) - 2);
+    std::string suffix(6, 'X');
+    for (char& c : suffix) {
+        c = kLetters[pick(device)];
+    }
+    return suffix;
+}
+
+// A new file gets the usual mode: what a plain create would give under the current umask.
 mode_t DefaultFileMode() {
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
 }
 
+// The replaced file's permission bits and, where allowed, its owner and group; chown first, as it
+// may clear set-user-ID bits.
+void TakeAttributes(int fd, const std::string& replaced) {
+    struct stat old {};
+    if (stat(replaced.c_str(), &old) != 0) {
+        fchmod(fd, DefaultFileMode());
+        return;
+    }
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+        // Not root: the group alone may still be ours to give.
+        [[maybe_unused]] const int ignored = fchown(fd, uid_t(-1), old.st_gid);
+    }
+    fchmod(fd, old.st_mode & 07777);
+}
+
+void ReplaceAll(std::string* text, const std::string& from, const std::string& to) {
+    if (from.empty()) {
+        return;
+    }
+    for (std::size_t at = text->find(from); at != std::string::npos;
+         at = text->find(from, at + to.size())) {
+        text->replace(at, from.size(), to);
+    }
+}
+
 }  // namespace
 
-AtomicFile::AtomicFile(std::string targetPath) : targetPath_(std::move(targetPath)) {
-    const std::string pattern = Folder(targetPath_) + "/." + BaseName(targetPath_) + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
-    if (fd < 0) {
-        throw HostError("cannot write '" + targetPath_ + "': " + std::strerror(errno));
+std::string TemporaryNamePrefix(const std::string& baseName, std::size_t nameMax) {
+    constexpr std::size_t kAdded = 2 + 6;  // the two dots and the random suffix
+    const std::size_t room = nameMax > kAdded ? nameMax - kAdded : 0;
+    return "." + baseName.substr(0, room) + ".";
+}
+
+void RemovePendingFiles() {
+    for (PendingSlot& slot : gPending) {
+        if (slot.state.load() == kPending) {
+            unlink(slot.path);
+        }
     }
-    fchmod(fd, DefaultFileMode());
-    close(fd);
-    temporaryPath_ = name.data();
+}
+
+AtomicFile::AtomicFile(std::string targetPath) : targetPath_(std::move(targetPath)) {
+    resolvedPath_ = FollowLinks(targetPath_);
+    // Checked now so that a run is not spent on a result that cannot be saved.
+    if (access(Folder(resolvedPath_).c_str(), W_OK | X_OK) != 0) {
+        Fail(targetPath_, errno);
+    }
 }
 
 AtomicFile::~AtomicFile() {
-    if (!committed_) {
-        unlink(temporaryPath_.c_str());
+    Remove();
+}
+
+void AtomicFile::Create() {
+    const std::string folder = Folder(resolvedPath_);
+    const long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::string prefix = Join(
+        folder, TemporaryNamePrefix(BaseName(resolvedPath_), nameMax > 0 ? nameMax : NAME_MAX));
+    if (prefix.size() + 6 >= PATH_MAX) {
+        Fail(targetPath_, ENAMETOOLONG);
+    }
+    slot_ = ReserveSlot();
+    if (slot_ < 0) {
+        throw HostError("cannot write '" + targetPath_ + "': too many files open for writing");
+    }
+    PendingSlot& slot = gPending[slot_];
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporaryPath_ = prefix + RandomSuffix();
+        std::memcpy(slot.path, temporaryPath_.c_str(), temporaryPath_.size() + 1);
+        // Recorded before the file exists, so that no signal finds a file of ours unrecorded.
+        slot.state.store(kPending);
+        fd_ = open(slot.path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            return;
+        }
+        const int error = errno;
+        slot.state.store(kReserved);
+        temporaryPath_.clear();
+        if (error != EEXIST) {
+            Fail(targetPath_, error);
+        }
+    }
+    Fail(targetPath_, EEXIST);
+}
+
+// Works from the slot's copy of the name: it allocates nothing, so it also works when memory
+// has run out.
+void AtomicFile::Remove() {
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+    if (slot_ >= 0) {
+        if (!committed_ && gPending[slot_].state.load() == kPending) {
+            unlink(gPending[slot_].path);
+        }
+        gPending[slot_].state.store(kFree);
+        slot_ = -1;
+    }
+    temporaryPath_.clear();
+}
+
+void AtomicFile::Write(const std::function<void(const std::string& temporaryPath)>& writer) {
+    if (fd_ >= 0 || committed_) {
+        throw HostError("cannot write '" + targetPath_ + "' twice");
+    }
+    Create();
+    try {
+        writer(temporaryPath_);
+    } catch (const HostError& error) {
+        std::string temporary = std::move(temporaryPath_);
+        Remove();
+        // The user knows the file by the name given, not by the hidden one.
+        std::string message = error.what();
+        ReplaceAll(&message, temporary, targetPath_);
+        ReplaceAll(&message, BaseName(temporary), BaseName(targetPath_));
+        throw HostError(message);
+    } catch (...) {
+        Remove();
+        throw;
     }
 }
 
 void AtomicFile::Commit() {
-    if (std::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) {
-        throw HostError("cannot write '" + targetPath_ + "': " + std::strerror(errno));
+    if (fd_ < 0) {
+        throw HostError("cannot write '" + targetPath_ + "': nothing was written");
+    }
+    // Made now: once the rename is done nothing may fail, not even for want of memory.
+    const std::string folder = Folder(resolvedPath_);
+    TakeAttributes(fd_, resolvedPath_);
+    // The data reaches the disk before the name does, so a crash leaves the old file or the new.
+    if (fsync(fd_) != 0) {
+        Fail(targetPath_, errno);
+    }
+    const int fd = std::exchange(fd_, -1);
+    if (close(fd) != 0) {
+        Fail(targetPath_, errno);
+    }
+    if (std::rename(temporaryPath_.c_str(), resolvedPath_.c_str()) != 0) {
+        Fail(targetPath_, errno);
     }
     committed_ = true;
+    gPending[slot_].state.store(kFree);
+    slot_ = -1;
+    // The rename itself is made durable; a folder that cannot be flushed (some file systems
+    // refuse) changes nothing of the result, which is in place.
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        fsync(folderFd);
+        close(folderFd);
+    }
 }
 
 }  // namespace host

@@ -26,6 +26,7 @@ std::unordered_set<HandleRecord*> gLive;
 int gFailNewCountdown = 0;
 bool gFailNewOnwards = false;  // the marked new handle and every later one fail
 bool gFailingNew = false;
+long gNewHandles = 0;
 int gFailLockCountdown = 0;
 
 // Counts down a test seam; true for the call it marked. Caller holds gMutex.
@@ -116,6 +117,7 @@ HandleProcs* HostHandleProcs() {
 
 Handle NewHandle(std::size_t size) {
     std::lock_guard<std::mutex> lock(gMutex);
+    ++gNewHandles;
     if (NewFails()) {
         return nullptr;
     }
@@ -174,6 +176,11 @@ void FailNewHandlesFrom(int nth) {
     gFailNewCountdown = nth;
     gFailNewOnwards = true;
     gFailingNew = false;
+}
+
+long NewHandleCount() {
+    std::lock_guard<std::mutex> lock(gMutex);
+    return gNewHandles;
 }
 
 void FailLock(int nth) {

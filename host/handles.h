@@ -28,6 +28,8 @@ namespace testing {
 void FailNewHandle(int nth);
 // The Nth new handle from now and every later one cannot be had, until FailNewHandle(0).
 void FailNewHandlesFrom(int nth);
+// New handles asked for so far, the failed ones included.
+long NewHandleCount();
 // The Nth lock from now cannot be had; 0 switches this off.
 void FailLock(int nth);
 // How many host handles are alive, for tests that check a plug-in leaves none behind.

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/filter_api/filter_settings.h"
+#include "sharpen/talvik_radius.h"
 
 namespace talvik {
 namespace {
@@ -63,12 +64,20 @@ void AddSetting(const FilterSetting& setting, const std::string& value,
             if (!ParseDouble(value, &entry.real) || !(entry.real > 0.0)) {
                 Bad(setting.option, value, "a number of pixels above 0");
             }
-            // The filter takes its radii in single precision.
-            const float seen = static_cast<float>(entry.real);
-            if (!(seen > 0.0f) || !std::isfinite(seen)) {
-                Bad(setting.option, value,
-                    "a number of pixels above 0; the filter sees " + value + " as " +
-                        (seen > 0.0f ? "infinite" : "0"));
+            // Refused here, before any file is read, exactly as the filter would refuse it.
+            switch (JudgeTalvikRadius(entry.real)) {
+                case RadiusVerdict::Accepted:
+                    break;
+                case RadiusVerdict::NotAboveZero:
+                    Bad(setting.option, value,
+                        "a number of pixels above 0; the filter sees " + value + " as 0");
+                case RadiusVerdict::Infinite:
+                    Bad(setting.option, value,
+                        "a number of pixels above 0; the filter sees " + value + " as infinite");
+                case RadiusVerdict::KernelTooLarge:
+                    Bad(setting.option, value,
+                        "a smaller number of pixels; the filter's blur kernel for " + value +
+                            " would not fit");
             }
             break;
         }
@@ -222,6 +231,9 @@ std::string HelpText() {
         "float) or PNG (8 or 16-bit) file: grey, grey+alpha, RGB or RGBA. OUTPUT is written at\n"
         "the same depth, as TIFF or PNG by its extension (.tif, .tiff, .png); an existing OUTPUT\n"
         "is replaced only when the whole run succeeds. Alpha is never changed.\n"
+        "A replaced OUTPUT keeps its permissions and, where allowed, its owner; when OUTPUT is a\n"
+        "symbolic link, the file it points at is replaced. OUTPUT is written as a new file, so a\n"
+        "hard link to the old OUTPUT keeps the old contents.\n"
         "An OUTPUT of the INPUT's format keeps its colour profile, resolution, orientation, alpha\n"
         "kind and compression (TIFF) or its colour and transparency chunks (PNG). Multi-page TIFF\n"
         "files are refused.\n"

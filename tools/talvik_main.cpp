@@ -1,5 +1,8 @@
 // talvik: sharpens an image file by loading the filter plug-in module and driving it as an image
 // editor would.
+#include <unistd.h>
+
+#include <cstdio>
 #include <iostream>
 #include <new>
 #include <string>
@@ -12,21 +15,47 @@
 #include "host/result_codes.h"
 #include "tools/command_line.h"
 #include "tools/passive_waiting.h"
+#include "tools/signal_cleanup.h"
 #include "tools/team_size.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TALVIK_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TALVIK_LEAK_CHECK 1
+#endif
+#endif
+#if defined(TALVIK_LEAK_CHECK)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
 constexpr const char* kModuleName = "talvik_plugin.so";
 
-int Sharpen(const talvik::CommandLine& line) {
-    // The output's format and folder are checked before the work starts.
+// Once the output is in place the run has succeeded, whatever the libraries' clean-up at exit
+// would do (a runtime that aborts while tearing down under memory pressure would turn a saved
+// result into a failure): flush what was printed and leave without running it.
+[[noreturn]] void ExitCommitted() {
+    std::cout.flush();
+    std::fflush(nullptr);
+#if defined(TALVIK_LEAK_CHECK)
+    // The sanitizer's own leak check runs at exit, which is skipped: run it here.
+    __lsan_do_leak_check();
+#endif
+    _exit(0);
+}
+
+void Sharpen(const talvik::CommandLine& line) {
+    // The output's format and folder are checked before the work starts; its temporary file is
+    // made only when the result is ready to be written.
     const host::FileFormat format = host::FormatFromFileName(line.output);
+    host::AtomicFile output(line.output);
     host::Document document = host::ReadImageFile(line.input);
     host::CheckCanHold(format, document.depth(), line.output);
     if (line.area) {
         host::CheckFilterArea(document, *line.area);
     }
-    host::AtomicFile output(line.output);
 
     host::PluginModule module(host::BesideExecutable(kModuleName));
     host::FilterHost filterHost(module.entry());
@@ -35,12 +64,12 @@ int Sharpen(const talvik::CommandLine& line) {
         throw host::HostError("the filter ended with result " +
                               host::DescribeResult(outcome.result));
     }
-    host::WriteImageFile(output.temporaryPath(), format, document);
+    output.Write([&](const std::string& path) { host::WriteImageFile(path, format, document); });
+    // Made before the commit, after which nothing may fail.
+    const std::string settings = line.printSettings ? talvik::FormatSettings(outcome.written) : "";
     output.Commit();
-    if (line.printSettings) {
-        std::cout << talvik::FormatSettings(outcome.written);
-    }
-    return 0;
+    std::cout << settings;
+    ExitCommitted();
 }
 
 }  // namespace
@@ -48,6 +77,7 @@ int Sharpen(const talvik::CommandLine& line) {
 int main(int argc, char** argv) {
     talvik::EnsurePassiveWaiting(argv);
     talvik::FitTeamToFreeCores();
+    talvik::InstallSignalCleanup();
     try {
         const talvik::CommandLine line =
             talvik::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -55,7 +85,7 @@ int main(int argc, char** argv) {
             std::cout << talvik::HelpText();
             return 0;
         }
-        return Sharpen(line);
+        Sharpen(line);
     } catch (const talvik::UsageError& error) {
         std::cerr << "talvik: " << error.what() << " (see talvik --help)\n";
         return 2;

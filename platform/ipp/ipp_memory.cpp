@@ -19,6 +19,7 @@ constexpr std::size_t kHugePageThreshold = std::size_t{4} << 20;
 std::atomic<int> gPlaneFailCountdown{0};
 std::atomic<int> gBufferFailCountdown{0};
 std::atomic<long> gPlaneAllocations{0};
+std::atomic<long> gBufferAllocations{0};
 
 // True for the allocation that a test seam marked to fail; thread-safe, since row blocks allocate
 // scratch planes from several threads at once.
@@ -90,7 +91,10 @@ void ippiFree(void* ptr) {
 }
 
 void* ippMalloc(int length) {
-    if (length <= 0 || CountdownReachesFailure(gBufferFailCountdown))
+    if (length <= 0)
+        return nullptr;
+    gBufferAllocations.fetch_add(1);
+    if (CountdownReachesFailure(gBufferFailCountdown))
         return nullptr;
     return AllocateAligned(std::size_t(length));
 }
@@ -121,5 +125,9 @@ void FailNthBufferAllocation(int n) {
 
 long PlaneAllocationCount() {
     return gPlaneAllocations.load();
+}
+
+long BufferAllocationCount() {
+    return gBufferAllocations.load();
 }
 }  // namespace ipp_testing

@@ -55,4 +55,6 @@ void FailNthPlaneAllocation(int n);
 void FailNthBufferAllocation(int n);
 // Plane allocations of a valid size attempted so far, the failed ones included.
 long PlaneAllocationCount();
+// Work-buffer allocations of a valid length attempted so far, the failed ones included.
+long BufferAllocationCount();
 }  // namespace ipp_testing

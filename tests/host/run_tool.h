@@ -35,10 +35,12 @@ inline std::string ReadText(const std::string& path) {
 }
 
 // Standard output and error go to files in a folder of their own, so that tests can look at
-// exactly what the tool left in theirs.
-inline ToolRun RunTool(const std::vector<std::string>& arguments) {
+// exactly what the tool left in theirs. `shellPrefix` runs before the tool in the same shell
+// (a resource limit, for example).
+inline ToolRun RunTool(const std::vector<std::string>& arguments,
+                       const std::string& shellPrefix = "") {
     ScratchFolder logs;
-    std::string command = Quoted(TALVIK_TOOL_PATH);
+    std::string command = shellPrefix + Quoted(TALVIK_TOOL_PATH);
     for (const std::string& argument : arguments) {
         command += " " + Quoted(argument);
     }

@@ -80,7 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnknownOption", {"IN8", "OUT.tif", "--strength", "3"}, "--strength", 2},
         FailureCase{"AreaOutsideImage", {"IN8", "OUT.tif", "--rect", "0,0,5,3"}, "outside", 1},
         FailureCase{
-            "MissingOutputFolder", {"IN8", "/nonexistent/folder/out.tif"}, "cannot write", 1}),
+            "MissingOutputFolder", {"IN8", "/nonexistent/folder/out.tif"}, "cannot write", 1},
+        // Judged before the input is read: the input does not even exist.
+        FailureCase{"RadiusWhoseKernelDoesNotFit",
+                    {"/nonexistent/in.tif", "OUT.tif", "--dark-radius", "3e8"},
+                    "would not fit",
+                    2}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST(Talvik, HelpGoesToStandardOutput) {
