@@ -14,4 +14,10 @@ if(TALVIK_SANITIZE)
                                                   -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(talvik_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(TALVIK_FUZZ)
+  # Every library is instrumented for coverage; only the harnesses link the fuzzer's main.
+  target_compile_options(talvik_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                  -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
+  target_link_options(talvik_options INTERFACE -fsanitize=address,undefined)
+endif()
 target_link_libraries(talvik_options INTERFACE OpenMP::OpenMP_CXX)

@@ -1,5 +1,7 @@
 find_package(OpenMP REQUIRED)
-find_package(GTest REQUIRED)
+if(NOT TALVIK_FUZZ)
+  find_package(GTest REQUIRED)
+endif()
 find_package(TIFF REQUIRED)
 find_package(PNG REQUIRED)
 find_package(Threads REQUIRED)
