@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "host/handles.h"
 
@@ -40,12 +42,16 @@ ReadDescriptorToken OpenRead(Handle descriptor, const DescriptorKeyID* keys) {
     if (!IsLiveHandle(descriptor)) {
         return nullptr;
     }
-    auto* state = new ReadDescriptorState;
+    // Out of memory here reaches the plug-in as std::bad_alloc, with nothing held.
+    auto state = std::make_unique<ReadDescriptorState>();
     state->descriptor = ReadDescriptorHandle(descriptor);
     for (const DescriptorKeyID* key = keys; key != nullptr && *key != 0; ++key) {
         state->expected.push_back(*key);
     }
-    return state;
+    // GetKey records each key it hands out here and must not fail for want of memory midway:
+    // the plug-in would stop reading and keep half of its settings.
+    state->seen.reserve(state->descriptor.entries().size());
+    return state.release();
 }
 
 // A listed key that never came answers kDescriptorKeyMissingErr.
@@ -126,7 +132,12 @@ OSErr PutInteger(WriteDescriptorToken token, DescriptorKeyID key, int32 value) {
     if (token == nullptr) {
         return kNoCurrentKeyErr;
     }
-    token->descriptor.PutInteger(key, value);
+    // An error, not an exception: the plug-in's writer is open and must still be closed.
+    try {
+        token->descriptor.PutInteger(key, value);
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemoryErr;
+    }
     return 0;
 }
 
@@ -134,7 +145,11 @@ OSErr PutFloat(WriteDescriptorToken token, DescriptorKeyID key, const double* va
     if (token == nullptr || value == nullptr) {
         return kNoCurrentKeyErr;
     }
-    token->descriptor.PutFloat(key, *value);
+    try {
+        token->descriptor.PutFloat(key, *value);
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemoryErr;
+    }
     return 0;
 }
 

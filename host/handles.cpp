@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <unordered_set>
 
 namespace host {
@@ -132,7 +133,13 @@ Handle NewHandle(std::size_t size) {
     // fail the same way every time.
     std::memset(block, 0xA5, size);
     *record = HandleRecord{block, size, false};
-    gLive.insert(record);
+    try {
+        gLive.insert(record);
+    } catch (const std::bad_alloc&) {
+        std::free(record);
+        std::free(block);
+        return nullptr;
+    }
     return &record->block;
 }
 

@@ -1,9 +1,11 @@
 // Every allocation of a whole run (read the file, run the plug-in through the host, write the
 // result) failed in turn, one at a time: image planes, work buffers, handles (globals, parameter
-// block, descriptors), the host's document and delivery buffers, and every allocation made with
-// new (plane-pointer arrays, descriptor reader state). Each such run must end with an error,
-// leave the old output exactly as it was and nothing else in the folder; or, where the failure
-// is absorbed, give the same file as a run without failures. Leaks show under ASan.
+// block, descriptors), the host's document and delivery buffers, and every allocation the
+// project's code makes with new (plane-pointer arrays, descriptor reader and writer state). Each
+// such run must end with an error, leave the old output exactly as it was and nothing else in the
+// folder; or, where the failure is absorbed, give the same file as a run without failures. Leaks
+// show under ASan.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -25,14 +27,25 @@
 extern "C" void PluginMain(int16 selector, FilterRecord* filterRecord, std::intptr_t* data,
                            int16* result);
 
-// The seam for plain `new`: while armed, the Nth allocation from then on fails.
+// The seam for plain `new`: while armed, the Nth allocation made by the project's code (linked
+// into this program) fails; the libraries below it (OpenCV, libtiff, the C++ runtime) answer for
+// their own.
 namespace {
 std::atomic<long> gNewCount{0};
 std::atomic<long> gNewFailAt{0};  // 0: off
 
-void* Allocate(std::size_t size) {
-    const long index = gNewCount.fetch_add(1) + 1;
-    if (index == gNewFailAt.load()) {
+bool FromThisProgram(const void* caller) {
+    static const void* const base = [] {
+        Dl_info info{};
+        dladdr(reinterpret_cast<const void*>(&FromThisProgram), &info);
+        return info.dli_fbase;
+    }();
+    Dl_info info{};
+    return dladdr(caller, &info) != 0 && info.dli_fbase == base;
+}
+
+void* Allocate(std::size_t size, const void* caller) {
+    if (FromThisProgram(caller) && gNewCount.fetch_add(1) + 1 == gNewFailAt.load()) {
         return nullptr;
     }
     return std::malloc(size == 0 ? 1 : size);
@@ -40,22 +53,22 @@ void* Allocate(std::size_t size) {
 }  // namespace
 
 void* operator new(std::size_t size) {
-    if (void* p = Allocate(size)) {
+    if (void* p = Allocate(size, __builtin_return_address(0))) {
         return p;
     }
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) {
-    if (void* p = Allocate(size)) {
+    if (void* p = Allocate(size, __builtin_return_address(0))) {
         return p;
     }
     throw std::bad_alloc();
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
+    return Allocate(size, __builtin_return_address(0));
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
+    return Allocate(size, __builtin_return_address(0));
 }
 void operator delete(void* p) noexcept {
     std::free(p);
