@@ -1,7 +1,9 @@
 // The plug-in's only exported symbol. The host calls it once per step of its filter protocol;
 // calls never overlap, so the current record lives in process globals.
 #include <cstdint>
+#include <new>
 
+#include "image/zu_image.h"
 #include "plugin/globals.h"
 #include "plugin/selector_handlers.h"
 
@@ -48,8 +50,8 @@ extern "C" __attribute__((visibility("default"))) void PluginMain(int16 selector
         return;
     }
     sSPBasic = filterRecord->sSPBasic;
-    // No exception may reach the host: every failure becomes kFilterFailedErr, also after a
-    // run has already set kOutOfMemoryErr.
+    // No exception may reach the host. Running out of memory stays kOutOfMemoryErr, so that the
+    // host can tell the user what went wrong; every other failure becomes kFilterFailedErr.
     try {
         Globals* globals = reinterpret_cast<Globals*>(AllocateGlobals(
             result, filterRecord, filterRecord->handleProcs, sizeof(Globals), data, InitGlobals));
@@ -65,6 +67,10 @@ extern "C" __attribute__((visibility("default"))) void PluginMain(int16 selector
         if (data != nullptr && *data != 0) {
             HostUnlockHandle(filterRecord->handleProcs, reinterpret_cast<Handle>(*data));
         }
+    } catch (const NO_MEMORY_ERROR&) {
+        Report(result, kOutOfMemoryErr);
+    } catch (const std::bad_alloc&) {
+        Report(result, kOutOfMemoryErr);
     } catch (...) {
         Report(result, kFilterFailedErr);
     }

@@ -186,6 +186,8 @@ TEST_P(AllocationSweep, EveryFailedAllocationEndsCleanly) {
                 EXPECT_EQ(now, reference) << seam.name << " " << n << ": a different result";
             } else {
                 EXPECT_EQ(now, "previous result") << seam.name << " " << n << ": " << error;
+                EXPECT_NE(error.find("out of memory"), std::string::npos)
+                    << seam.name << " " << n << ": " << error;
             }
             std::size_t files = 0;
             for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {

@@ -148,9 +148,9 @@ TEST(FilterRun, UndeliveredPixelsEndTheRun) {
     EXPECT_EQ(attached.filterHost.advanceStateCalls(), 1);
 }
 
-// An allocation failure sets -108 on the way out; the entry point then reports -1, and the
-// host's output is left as it was.
-TEST(FilterRun, OutOfMemoryReachesTheHostAsFailure) {
+// An allocation failure reaches the host as -108 (not the generic -1), so the host can say what
+// went wrong, and the host's output is left as it was.
+TEST(FilterRun, OutOfMemoryReachesTheHostAsOutOfMemory) {
     // Image planes are the first three allocations; the fourth is a scratch plane of Pre.
     for (int nth : {1, 3, 4, 6}) {
         host::Document document = RandomDocument(30, 20, 3, 16, 5);
@@ -159,7 +159,7 @@ TEST(FilterRun, OutOfMemoryReachesTheHostAsFailure) {
         filterHost.Call(filterSelectorPrepare);
         {
             const test_seams::FailPlaneAllocation failing(nth);
-            EXPECT_EQ(filterHost.Call(filterSelectorStart), kFilterFailedErr) << nth;
+            EXPECT_EQ(filterHost.Call(filterSelectorStart), kOutOfMemoryErr) << nth;
         }
         ASSERT_NE(filterHost.record().outData, nullptr) << nth;
         EXPECT_TRUE(plugin_test::OutputEqualsInput(filterHost)) << nth;
