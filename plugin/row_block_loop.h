@@ -8,26 +8,41 @@
 #include "image/zu_image.h"
 #include "plugin/row_blocks.h"
 
+// The first exception thrown in a parallel region, thrown again on the calling thread once the
+// region has ended: an exception may not leave a region.
+class FirstFailure {
+  public:
+    // Call from a catch block inside the region.
+    void Keep() {
+#pragma omp critical(talvik_row_block_failure)
+        if (failure_ == nullptr) {
+            failure_ = std::current_exception();
+        }
+    }
+    void RethrowIfAny() const {
+        if (failure_ != nullptr) {
+            std::rethrow_exception(failure_);
+        }
+    }
+
+  private:
+    std::exception_ptr failure_;
+};
+
 // Runs body(b) for every block b in one parallel region with a static schedule, so each thread
-// takes one contiguous run of blocks. An exception may not leave the region, so the first one is
-// kept and thrown again on the calling thread once every block has finished.
+// takes one contiguous run of blocks; the first failure is thrown once every block has finished.
 template <typename Body>
 void ForEachRowBlock(int count, Body body) {
-    std::exception_ptr failure;
+    FirstFailure failure;
 #pragma omp parallel for schedule(static) if (count > 1)
     for (int b = 0; b < count; ++b) {
         try {
             body(b);
         } catch (...) {
-#pragma omp critical(talvik_row_block_failure)
-            if (failure == nullptr) {
-                failure = std::current_exception();
-            }
+            failure.Keep();
         }
     }
-    if (failure != nullptr) {
-        std::rethrow_exception(failure);
-    }
+    failure.RethrowIfAny();
 }
 
 // Makes the views of block b of `count` (blocks of blockSize) of two images of one size, then

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <exception>
 #include <memory>
 #include <vector>
 
@@ -71,7 +70,7 @@ std::ptrdiff_t FirstRowOf(const StripAt& at, int blockHeight) {
 template <typename Body>
 void ForEachStrip(const std::vector<StripAt>& strips, ScratchAllocator allocate, int width,
                   Body body) {
-    std::exception_ptr failure;
+    FirstFailure failure;
 #pragma omp parallel if (strips.size() > 1)
     {
         std::unique_ptr<ScratchSet> scratch;
@@ -85,16 +84,11 @@ void ForEachStrip(const std::vector<StripAt>& strips, ScratchAllocator allocate,
                 }
                 body(strips[i], *scratch);
             } catch (...) {
-#pragma omp critical(talvik_row_block_failure)
-                if (failure == nullptr) {
-                    failure = std::current_exception();
-                }
+                failure.Keep();
             }
         }
     }
-    if (failure != nullptr) {
-        std::rethrow_exception(failure);
-    }
+    failure.RethrowIfAny();
 }
 
 }  // namespace

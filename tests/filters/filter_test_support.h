@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <random>
 #include <sstream>
 
 #include "image/zu_image.h"
+#include "tests/image/image_compare.h"
 #include "tests/image/image_fill.h"
 
 namespace filter_test {
@@ -60,28 +60,10 @@ inline ::testing::AssertionResult MatchesReference(
     return ::testing::AssertionFailure() << msg.str();
 }
 
-// Same plane count, size and bits.
+// Same plane count, size and bits, and an owned deep copy: the image tests' own.
 inline ::testing::AssertionResult Identical(const ZuImage& a, const ZuImage& b) {
-    if (a.planeCount != b.planeCount || a.size.width != b.size.width ||
-        a.size.height != b.size.height)
-        return ::testing::AssertionFailure() << "shapes differ";
-    for (int p = 0; p < a.planeCount; ++p)
-        for (int y = 0; y < a.size.height; ++y)
-            for (int x = 0; x < a.size.width; ++x) {
-                const float va = Pixel(a, p, x, y), vb = Pixel(b, p, x, y);
-                if (std::memcmp(&va, &vb, sizeof va) != 0)
-                    return ::testing::AssertionFailure()
-                           << "first difference at plane " << p << " (" << x << ", " << y
-                           << "): " << va << " vs " << vb;
-            }
-    return ::testing::AssertionSuccess();
+    return SamePixels(a, b);
 }
-
-// An owned deep copy, to show later that an image was left untouched.
-inline ZuImage Snapshot(const ZuImage& image) {
-    ZuImage copy;
-    copy.Copy(image);
-    return copy;
-}
+using ::Snapshot;
 
 }  // namespace filter_test
