@@ -199,7 +199,12 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"MirrorInStrips", 29, 110, 1, 3, ZuImage::ZuBorderMirror, ippBorderMirror, 0},
         BoxCase{"InMemR1", 13, 9, 1, 1, ZuImage::ZuBorderInMem, ippBorderInMem, 0},
         BoxCase{"InMemOneRow", 17, 1, 1, 3, ZuImage::ZuBorderInMem, ippBorderInMem, 0},
-        BoxCase{"InMemInStrips", 27, 120, 2, 5, ZuImage::ZuBorderInMem, ippBorderInMem, 0}),
+        BoxCase{"InMemInStrips", 27, 120, 2, 5, ZuImage::ZuBorderInMem, ippBorderInMem, 0},
+        // Wide enough for the columns to go in several tiles, the last one short: tiles of 4680
+        // columns for a window of 7, which start partway into a block of the window, and of
+        // 10920 for a window of 3, which start with a block.
+        BoxCase{"ReplInColumnTiles", 9400, 5, 1, 3, ZuImage::ZuBorderRepl, ippBorderRepl, 0},
+        BoxCase{"InMemInColumnTiles", 11000, 4, 1, 1, ZuImage::ZuBorderInMem, ippBorderInMem, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ApplyBoxFilter, ConstantImageStaysConstantAtEveryBorderMode) {
