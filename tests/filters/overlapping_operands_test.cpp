@@ -104,6 +104,10 @@ void Mask(ZuImage& d, ZuImage const& s) {
 
 const View kRowDown = Rect(0, 1, 40, 40);
 const View kTop = Rect(0, 0, 40, 40);
+// One first pixel at two pitches: the parent's corner, and its plane's first 600 floats as rows
+// of 30.
+const View kCorner = Rect(0, 0, 30, 20);
+const View kPacked = [](ZuImage& p) { return ZuImage(p.planes[0], IppiSize{30, 20}, 1); };
 
 const OverlapCase kCases[] = {
     {"TransposeShifted", {5, 5}, 1, Whole(), Rect(1, 0, 4, 4), Transpose, false},
@@ -124,11 +128,15 @@ const OverlapCase kCases[] = {
     {"ResizeShrinkingIntoItself", {1000, 800}, 1, Whole(), Whole(), Shrink, false},
     {"ResizeEnlargingFromOwnCorner", {40, 40}, 1, Whole(), Rect(0, 0, 10, 10), Enlarge, false},
     {"ResizeToOwnSizeInPlace", {30, 20}, 1, Whole(), Whole(), OwnSize, true},
+    {"ResizeTallerFromOwnTopRows", {40, 40}, 1, Whole(), Rect(0, 0, 40, 20), Enlarge, false},
+    // The same first pixel at another pitch: the rows lie elsewhere, so this is not in place.
+    {"ResizeOwnSizeAtAnotherPitch", {40, 40}, 1, kCorner, kPacked, OwnSize, false},
     // The per-pixel operations: the image itself pixel for pixel, never shifted.
     {"CopyOneRowDown", {40, 41}, 1, kRowDown, kTop, Copy, false},
     {"CopyOntoItself", {40, 40}, 2, Whole(), Whole(), Copy, true},
     {"SqrtOneRowDown", {40, 41}, 1, kRowDown, kTop, Sqrt, false},
     {"SqrtInPlace", {40, 40}, 2, Whole(), Whole(), Sqrt, true},
+    {"SqrtAtAnotherPitch", {40, 40}, 1, kCorner, kPacked, Sqrt, false},
     {"DifferenceOneRowDown", {40, 41}, 1, kRowDown, kTop, Difference, false},
     {"AddOneRowDown", {40, 41}, 1, kRowDown, kTop, Add, false},
     {"AddInPlace", {40, 40}, 2, Whole(), Whole(), Add, true},
