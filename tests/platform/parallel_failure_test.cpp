@@ -21,6 +21,7 @@ struct RowFailure {
 
 constexpr int kRows = 600;
 constexpr int kFailingRow = 437;
+constexpr int kEarlierFailingRow = 120;
 
 // A bare region with the keeper, as the recursive Gaussian and the row-block loops use it.
 void KeeperRegion(int rows, void (*body)(int)) {
@@ -38,6 +39,11 @@ void RowLoop(int rows, void (*body)(int)) {
 
 void ThrowAtFailingRow(int y) {
     if (y == kFailingRow)
+        throw RowFailure{y};
+}
+
+void ThrowAtBothFailingRows(int y) {
+    if (y == kEarlierFailingRow || y == kFailingRow)
         throw RowFailure{y};
 }
 
@@ -63,6 +69,23 @@ TEST_P(RegionFailure, ArrivesUnchangedOnTheCallingThread) {
     }
     // A region that does not fail throws nothing.
     EXPECT_NO_THROW(region.run(kRows, [](int) {})) << region.name;
+}
+
+// One thread runs the rows in order, so the earlier row fails first; a team may meet either
+// first, and what arrives is then one of the two, whole.
+TEST_P(RegionFailure, OfTwoFailuresTheFirstIsKept) {
+    const auto [region, threads] = GetParam();
+    test_seams::ThreadCount team(threads);
+    try {
+        region.run(kRows, ThrowAtBothFailingRows);
+        FAIL() << region.name << ": nothing was thrown";
+    } catch (const RowFailure& failure) {
+        if (threads == 1)
+            EXPECT_EQ(failure.row, kEarlierFailingRow) << region.name;
+        else
+            EXPECT_TRUE(failure.row == kEarlierFailingRow || failure.row == kFailingRow)
+                << region.name << ": row " << failure.row;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RegionFailure,
