@@ -98,8 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
                     2},
         FailureCase{"RadiusWhoseKernelDoesNotFit",
                     {"/nonexistent/in.tif", "OUT.tif", "--dark-radius", "3e8"},
-                    "would not fit",
-                    2}),
+                    "expected a number of pixels above 0 and at most 268435440",
+                    2},
+        FailureCase{"StandardInput", {"-", "OUT.tif"}, "standard input is not read", 2},
+        FailureCase{"StandardOutput", {"IN8", "-"}, "standard output is not written", 2}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST(Talvik, HelpGoesToStandardOutput) {
