@@ -153,7 +153,8 @@ VRect ParseArea(const CommandOption& option, const std::string& value) {
             !ParseInt(value.substr(start, last ? std::string::npos : comma - start), &v[i]) ||
             v[i] < 0 || v[i] > INT32_MAX) {
             Bad(option.name, value,
-                std::string(option.argument) + " as four whole numbers of 0 or more");
+                std::string(option.argument) + " as four whole numbers from 0 to " +
+                    std::to_string(INT32_MAX));
         }
         start = comma + 1;
     }

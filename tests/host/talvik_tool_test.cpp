@@ -101,7 +101,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "expected a number of pixels above 0 and at most 268435440",
                     2},
         FailureCase{"StandardInput", {"-", "OUT.tif"}, "standard input is not read", 2},
-        FailureCase{"StandardOutput", {"IN8", "-"}, "standard output is not written", 2}),
+        FailureCase{"StandardOutput", {"IN8", "-"}, "standard output is not written", 2},
+        FailureCase{"AreaPastTheLargestEdge",
+                    {"IN8", "OUT.tif", "--rect", "0,0,2147483648,3"},
+                    "four whole numbers from 0 to 2147483647",
+                    2},
+        FailureCase{"AreaAtTheLargestEdgesOutsideTheImage",
+                    {"IN8", "OUT.tif", "--rect", "2147483646,2147483646,2147483647,2147483647"},
+                    "outside the 4 x 3 image",
+                    2}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST(Talvik, HelpGoesToStandardOutput) {
@@ -133,6 +141,11 @@ TEST(Talvik, AnAreaReachingPastTheImageIsClipped) {
     const host::Document result = host::ReadImageFile(folder.File("past.tif"));
     EXPECT_TRUE(host_test::SamePixels(result, host::ReadImageFile(folder.File("inside.tif"))));
     EXPECT_FALSE(host_test::SamePixels(result, picture)) << "nothing was sharpened";
+    // Edges at the largest value the command line takes, with no sum or size that overflows.
+    const host_test::ToolRun largest = RunTool(
+        {folder.File("in.tif"), folder.File("largest.tif"), "--rect", "5,2,2147483647,2147483647"});
+    ASSERT_EQ(largest.exitCode, 0) << largest.err;
+    EXPECT_TRUE(host_test::SamePixels(host::ReadImageFile(folder.File("largest.tif")), result));
 }
 
 // A float input for a PNG output is a mistake in the command, found from the input's header: a

@@ -154,6 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
             false},
         AcceptedCase{
             "Area", {"in.tif", "out.png", "--rect", "1,2,30,40"}, {}, VRect{2, 1, 40, 30}, false},
+        AcceptedCase{"AreaAtTheLargestEdges",
+                     {"in.tif", "out.png", "--rect", "2147483646,0,2147483647,2147483647"},
+                     {},
+                     VRect{0, INT32_MAX - 1, INT32_MAX, INT32_MAX},
+                     false},
         AcceptedCase{
             "PrintSettings", {"--print-settings", "in.tif", "out.png"}, {}, std::nullopt, true}),
     [](const ::testing::TestParamInfo<AcceptedCase>& info) { return info.param.name; });
@@ -227,6 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"AreaThreeNumbers", {"a.tif", "b.tif", "--rect", "1,2,3"}, "--rect"},
         RefusedCase{"AreaFiveNumbers", {"a.tif", "b.tif", "--rect", "1,2,3,4,5"}, "--rect"},
         RefusedCase{"AreaNegative", {"a.tif", "b.tif", "--rect", "-1,0,3,4"}, "--rect"},
+        RefusedCase{"AreaPastTheLargestEdge",
+                    {"a.tif", "b.tif", "--rect", "0,0,2147483648,4"},
+                    "four whole numbers from 0 to 2147483647"},
         RefusedCase{"AreaEmpty", {"a.tif", "b.tif", "--rect", "5,0,5,4"}, "LEFT below RIGHT"},
         RefusedCase{"AreaUpsideDown", {"a.tif", "b.tif", "--rect", "0,9,5,4"}, "TOP below"},
         RefusedCase{"PrintSettingsWithValue",
