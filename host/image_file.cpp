@@ -62,10 +62,19 @@ FileFormat FormatFromFileName(const std::string& path) {
                     "': unsupported output format; the name must end in .tif, .tiff or .png");
 }
 
+std::string CannotHoldReason(FileFormat format, int depth, const std::string& path) {
+    if (format == FileFormat::Png && depth != 8 && depth != 16) {
+        return "'" + path + "': PNG cannot hold " +
+               (depth == 32 ? std::string("32-bit float") : std::to_string(depth) + "-bit") +
+               " samples; write a .tif file instead";
+    }
+    return "";
+}
+
 void CheckCanHold(FileFormat format, int depth, const std::string& path) {
-    if (format == FileFormat::Png && depth == 32) {
-        throw HostError("'" + path +
-                        "': PNG cannot hold 32-bit float samples; write a .tif file instead");
+    const std::string reason = CannotHoldReason(format, depth, path);
+    if (!reason.empty()) {
+        throw HostError(reason);
     }
 }
 

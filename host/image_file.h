@@ -12,7 +12,11 @@ namespace host {
 // From the extension (.tif, .tiff or .png, any case); throws HostError for any other.
 FileFormat FormatFromFileName(const std::string& path);
 
-// Throws HostError when `format` cannot hold samples of `depth` bits.
+// Why a `format` file at `path` cannot hold samples of `depth` bits; empty when it can.
+std::string CannotHoldReason(FileFormat format, int depth, const std::string& path);
+
+// Throws HostError, with CannotHoldReason's words, when `format` cannot hold samples of `depth`
+// bits.
 void CheckCanHold(FileFormat format, int depth, const std::string& path);
 
 // Throws HostError naming the file: it cannot be opened, is neither TIFF nor PNG, or holds a

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/host_error.h"
+#include "host/image_file.h"
 #include "host/input_file.h"
 #include "host/png_chunks.h"
 #include "host/png_colour_key.h"
@@ -421,9 +422,7 @@ bool WriteRows(PngHandle& writer, Sink* sink, const Document& document,
 }  // namespace
 
 void WritePng(const std::string& path, const Document& document) {
-    if (document.depth() != 8 && document.depth() != 16) {
-        Fail(path, "PNG files hold 8 or 16-bit samples only; write 32-bit images as TIFF");
-    }
+    CheckCanHold(FileFormat::Png, document.depth(), path);
     File file(path, "wb");
     if (file.get() == nullptr) {
         FailWrite(path, errno);

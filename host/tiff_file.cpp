@@ -236,7 +236,8 @@ void CheckColourLayout(const TiffLayout& layout, const std::string& path) {
     if (!grey && !rgb) {
         Fail(path, "unsupported TIFF colour layout: " + PhotometricName(layout.photometric) +
                        " in " + std::to_string(layout.samplesPerPixel) +
-                       " samples a pixel; grey, grey+alpha, RGB and RGBA are supported");
+                       (layout.samplesPerPixel == 1 ? " sample" : " samples") +
+                       " a pixel; grey, grey+alpha, RGB and RGBA are supported");
     }
 }
 

@@ -9,3 +9,7 @@ enum class RadiusVerdict { Accepted, NotAboveZero, Infinite, KernelTooLarge };
 // at full size, as on an image too small to be blurred shrunk, so an Accepted radius is taken on
 // every image.
 RadiusVerdict JudgeTalvikRadius(double radius);
+
+// The largest radius the filter takes: a single-precision value, Accepted, whose next
+// single-precision value up is refused.
+double LargestTalvikRadius();

@@ -32,7 +32,8 @@ std::string Shortest(Number value) {
     return std::string(text, written.ptr);
 }
 
-// What the command line accepts of `setting`: "0 to 255", "above 0", "0, 1 or 2".
+// What the command line accepts of `setting`: "0 to 255", "above 0 and at most 268435440",
+// "0, 1 or 2".
 std::string RangeText(const FilterSetting& setting) {
     switch (setting.kind) {
         case SettingKind::Channel: {
@@ -43,7 +44,9 @@ std::string RangeText(const FilterSetting& setting) {
             return text;
         }
         case SettingKind::Radius:
-            return "above " + Shortest(setting.low);
+            // The filter's own limit: beyond it the blur's kernel does not fit.
+            return "above " + Shortest(setting.low) + " and at most " +
+                   Shortest(LargestTalvikRadius());
         case SettingKind::Number:
             break;
     }
@@ -55,8 +58,37 @@ std::string RangeText(const FilterSetting& setting) {
     throw UsageError("bad value '" + value + "' for --" + option + ": expected " + expected);
 }
 
+// The C library's readers also take leading spaces, hexadecimal ("0x10") and, for reals, "inf"
+// and "nan": a value is first checked to be a plain decimal number, sign and digits, and for a
+// real an optional fraction and exponent.
+bool IsPlainDecimal(const std::string& text, bool real) {
+    std::size_t i = text[0] == '+' || text[0] == '-' ? 1 : 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            ++i;
+        }
+        return i - start;
+    };
+    std::size_t mantissa = digits();
+    if (real && i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) {
+        return false;
+    }
+    if (real && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        i += i + 1 < text.size() && (text[i + 1] == '+' || text[i + 1] == '-') ? 2 : 1;
+        if (digits() == 0) {
+            return false;
+        }
+    }
+    return i == text.size();
+}
+
 bool ParseDouble(const std::string& text, double* value) {
-    if (text.empty()) {
+    if (text.empty() || !IsPlainDecimal(text, true)) {
         return false;
     }
     char* end = nullptr;
@@ -65,7 +97,7 @@ bool ParseDouble(const std::string& text, double* value) {
 }
 
 bool ParseInt(const std::string& text, long* value) {
-    if (text.empty()) {
+    if (text.empty() || !IsPlainDecimal(text, false)) {
         return false;
     }
     char* end = nullptr;
@@ -88,23 +120,15 @@ void AddSetting(const FilterSetting& setting, const std::string& value,
             break;
         }
         case SettingKind::Radius: {
-            if (!ParseDouble(value, &entry.real) || !(entry.real > setting.low)) {
-                Bad(setting.option, value, "a number of pixels " + RangeText(setting));
+            const std::string expected = "a number of pixels " + RangeText(setting);
+            if (!ParseDouble(value, &entry.real) || !(entry.real > setting.low) ||
+                entry.real > LargestTalvikRadius()) {
+                Bad(setting.option, value, expected);
             }
-            // Refused here, before any file is read, exactly as the filter would refuse it.
-            switch (JudgeTalvikRadius(entry.real)) {
-                case RadiusVerdict::Accepted:
-                    break;
-                case RadiusVerdict::NotAboveZero:
-                    Bad(setting.option, value,
-                        "a number of pixels above 0; the filter sees " + value + " as 0");
-                case RadiusVerdict::Infinite:
-                    Bad(setting.option, value,
-                        "a number of pixels above 0; the filter sees " + value + " as infinite");
-                case RadiusVerdict::KernelTooLarge:
-                    Bad(setting.option, value,
-                        "a smaller number of pixels; the filter's blur kernel for " + value +
-                            " would not fit");
+            // Refused here, before any file is read, exactly as the filter would refuse it: within
+            // the range, only a radius too small for single precision is left.
+            if (JudgeTalvikRadius(entry.real) != RadiusVerdict::Accepted) {
+                Bad(setting.option, value, expected + "; the filter sees " + value + " as 0");
             }
             break;
         }
@@ -129,7 +153,8 @@ VRect ParseArea(const CommandOption& option, const std::string& value) {
             !ParseInt(value.substr(start, last ? std::string::npos : comma - start), &v[i]) ||
             v[i] < 0 || v[i] > INT32_MAX) {
             Bad(option.name, value,
-                std::string(option.argument) + " as four whole numbers of 0 or more");
+                std::string(option.argument) + " as four whole numbers from 0 to " +
+                    std::to_string(INT32_MAX));
         }
         start = comma + 1;
     }
@@ -271,7 +296,8 @@ std::string WrapHelp(const std::string& head, const std::string& help) {
             end = help.size();
         }
         const std::string word = help.substr(start, end - start);
-        if (lineLength + word.size() > kWidth && lineLength > kColumn) {
+        // A word after the first on a line comes with the space before it.
+        if (lineLength > kColumn && lineLength + 1 + word.size() > kWidth) {
             text += "\n" + std::string(kColumn, ' ');
             lineLength = kColumn;
         } else if (lineLength > kColumn) {
@@ -308,6 +334,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     line.input = state.files[0];
     line.output = state.files[1];
+    // To users of most tools "-" means standard input or output: say what talvik does instead
+    // rather than look for a file of that name.
+    if (line.input == "-") {
+        throw UsageError(
+            "INPUT '-': standard input is not read as '-'; name a file (/dev/stdin reads a pipe, "
+            "./- is a file called -)");
+    }
+    if (line.output == "-") {
+        throw UsageError(
+            "OUTPUT '-': standard output is not written; name a .tif, .tiff or .png file");
+    }
     try {
         line.outputFormat = host::FormatFromFileName(line.output);
     } catch (const host::HostError& error) {

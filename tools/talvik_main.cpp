@@ -57,14 +57,27 @@ constexpr const char* kModuleName = "talvik_plugin.so";
     _exit(status);
 }
 
+// Run on INPUT's header, before any pixel is decoded: an OUTPUT format that cannot hold its
+// samples is a mistake in the command, as an unknown extension is; then whether the run fits in
+// memory.
+host::ShapeCheck HeaderCheck(const talvik::CommandLine& line) {
+    return [&line, memory = host::RunMemoryCheck(line.input)](const host::ImageShape& shape) {
+        const std::string reason =
+            host::CannotHoldReason(line.outputFormat, shape.depth, line.output);
+        if (!reason.empty()) {
+            throw talvik::UsageError(reason);
+        }
+        memory(shape);
+    };
+}
+
 void Sharpen(const talvik::CommandLine& line) {
     // The output's folder is checked before the work starts; its temporary file is made only when
     // the result is ready to be written.
     const host::FileFormat format = line.outputFormat;
     host::AtomicFile output(line.output);
-    host::Document document = host::ReadImageFile(line.input, host::RunMemoryCheck(line.input));
+    host::Document document = host::ReadImageFile(line.input, HeaderCheck(line));
     host::CarryAcross(format, &document.metadata());
-    host::CheckCanHold(format, document.depth(), line.output);
     std::optional<VRect> area;
     if (line.area) {
         area = talvik::ClipArea(*line.area, document.width(), document.height());

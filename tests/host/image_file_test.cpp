@@ -236,6 +236,9 @@ bool MakeIntegerTiff32(const std::string& path) {
 bool MakeFiveSampleTiff(const std::string& path) {
     return host_test::WriteRawTiff(path, Small(5, 8, false), {});
 }
+bool MakeOneSampleRgbTiff(const std::string& path) {
+    return host_test::WriteRawTiff(path, Small(1, 8, false), {false, false, 0, false, 2});
+}
 bool MakeTwoSampleRgbTiff(const std::string& path) {
     return host_test::WriteRawTiff(path, Small(2, 8, false), {false, false, 0, false, 2});
 }
@@ -287,7 +290,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   MakeUncompressedYCbCrTiff},
                       RefusalCase{"IntegerTiff32", "sample type", MakeIntegerTiff32},
                       RefusalCase{"FiveSamples", "colour layout", MakeFiveSampleTiff},
-                      RefusalCase{"TwoSampleRgb", "colour layout", MakeTwoSampleRgbTiff},
+                      RefusalCase{"OneSampleRgb", "colour layout: RGB in 1 sample a pixel;",
+                                  MakeOneSampleRgbTiff},
+                      RefusalCase{"TwoSampleRgb", "colour layout: RGB in 2 samples a pixel;",
+                                  MakeTwoSampleRgbTiff},
                       RefusalCase{"MultiPageTiff", "multi-page", MakeMultiPageTiff},
                       RefusalCase{"TruncatedPng", "'", MakeTruncatedPng},
                       RefusalCase{"TruncatedTiff", "'", MakeTruncatedTiff}),

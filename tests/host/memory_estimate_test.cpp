@@ -82,26 +82,35 @@ TEST(MemoryEstimate, TheProcessHasSomeMemoryAndNotEndlessly) {
     EXPECT_TRUE(std::isfinite(available));  // every Linux since 3.14 has MemAvailable
 }
 
+// The figures are stated, not worked out by the code under test: 60000 x 60000 grey 8-bit pixels
+// at 15 bytes each and 64 MiB for the program; 2000 x 1000 RGB 8-bit at 31 bytes each.
 TEST(MemoryEstimate, ARefusalNamesTheFileTheSizeAndBothFigures) {
     EXPECT_NO_THROW(host::CheckRunFits({4000, 3000, 3, 8}, 2 * kGB, "a.tif"));
-    try {
-        host::CheckRunFits({60000, 60000, 1, 8}, 2.04 * kGB, "a.png");
-        FAIL() << "not refused";
-    } catch (const host::HostError& error) {
-        const double needed = host::EstimateRunBytes({60000, 60000, 1, 8});
-        char figure[32];
-        std::snprintf(figure, sizeof figure, "%.1f GB", needed / kGB);
-        EXPECT_EQ(std::string(error.what()),
-                  "'a.png': sharpening 60000 x 60000 pixels needs about " + std::string(figure) +
-                      " of memory, 2.0 GB available");
-    }
-    try {
-        host::CheckRunFits({2000, 1000, 3, 8}, 20e6, "small.tif");
-        FAIL() << "not refused";
-    } catch (const host::HostError& error) {
-        EXPECT_NE(std::string(error.what()).find(" MB of memory, 20 MB available"),
-                  std::string::npos)
-            << error.what();
+    struct RefusalCase {
+        ImageShape shape;
+        double available;
+        const char* path;
+        const char* expected;
+    };
+    const RefusalCase cases[] = {
+        {{60000, 60000, 1, 8},
+         2.04 * kGB,
+         "a.png",
+         "'a.png': sharpening 60000 x 60000 pixels needs about 54.1 GB of memory, 2.0 GB "
+         "available"},
+        {{2000, 1000, 3, 8},
+         20e6,
+         "small.tif",
+         "'small.tif': sharpening 2000 x 1000 pixels needs about 129 MB of memory, 20 MB "
+         "available"},
+    };
+    for (const RefusalCase& c : cases) {
+        try {
+            host::CheckRunFits(c.shape, c.available, c.path);
+            ADD_FAILURE() << c.path << " not refused";
+        } catch (const host::HostError& error) {
+            EXPECT_STREQ(error.what(), c.expected);
+        }
     }
 }
 

@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -268,6 +270,35 @@ TEST(TalvikOutput, AStopSignalRemovesTheTemporaryFileAndEndsTheProcess) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
         EXPECT_EQ(host_test::ReadText(output), "previous result");
         EXPECT_EQ(Names(folder), (std::vector<std::string>{"in.tif", "out.tif"}));
+    }
+}
+
+// A result that may not have reached the disk is not put in place: with every fsync failing with
+// EIO, the run fails naming OUTPUT and the cause, and OUTPUT is as it was, or absent.
+TEST(TalvikOutput, AFailedFlushToTheDiskFailsTheRunAndLeavesOutputAsItWas) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    // The sanitizers' runtime would refuse to come second in the list of libraries.
+    const std::string preload =
+        "LD_PRELOAD=" + host_test::Quoted(TALVIK_FAIL_FSYNC_PATH) + " ASAN_OPTIONS=" +
+        host_test::Quoted(std::string(asan ? asan : "") + ":verify_asan_link_order=0") + " ";
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "existing OUTPUT" : "new OUTPUT");
+        ScratchFolder folder;
+        const std::string input = WriteInput(folder, 20, 10);
+        const std::string output = folder.File("out.tif");
+        if (existing) {
+            std::ofstream(output) << "previous result";
+        }
+
+        const host_test::ToolRun run = RunTool({input, output}, preload);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "talvik: cannot write '" + output + "': " + std::strerror(EIO) + "\n");
+        if (existing) {
+            EXPECT_TRUE(host_test::ReadText(output) == "previous result") << "OUTPUT replaced";
+            EXPECT_EQ(Names(folder), (std::vector<std::string>{"in.tif", "out.tif"}));
+        } else {
+            EXPECT_EQ(Names(folder), (std::vector<std::string>{"in.tif"}));
+        }
     }
 }
 

@@ -1,12 +1,14 @@
 // The command-line host's failures: one clear line on standard error, a non-zero exit, and an
 // existing output file left exactly as it was.
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 
 #include "host/image_file.h"
+#include "raw_files.h"
 #include "run_tool.h"
 #include "test_support.h"
 
@@ -77,7 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NotAnImage", {"BAD", "OUT.tif"}, "unsupported file format", 1},
         FailureCase{"UnknownOutputFormat", {"IN8", "OUT.jpg"}, "unsupported output format", 2},
         FailureCase{"UnknownShortOption", {"IN8", "-a", "OUT.tif"}, "unknown option '-a'", 2},
-        FailureCase{"FloatToPng", {"IN32", "OUT.png"}, "PNG cannot hold", 1},
+        FailureCase{"FloatToPng",
+                    {"IN32", "OUT.png"},
+                    "out.png': PNG cannot hold 32-bit float samples; write a .tif file instead",
+                    2},
         FailureCase{"BadOptionValue", {"IN8", "OUT.tif", "--opacity", "lots"}, "'lots'", 2},
         FailureCase{"UnknownOption", {"IN8", "OUT.tif", "--strength", "3"}, "--strength", 2},
         FailureCase{"AreaOutsideImage",
@@ -93,7 +98,17 @@ INSTANTIATE_TEST_SUITE_P(
                     2},
         FailureCase{"RadiusWhoseKernelDoesNotFit",
                     {"/nonexistent/in.tif", "OUT.tif", "--dark-radius", "3e8"},
-                    "would not fit",
+                    "expected a number of pixels above 0 and at most 268435440",
+                    2},
+        FailureCase{"StandardInput", {"-", "OUT.tif"}, "standard input is not read", 2},
+        FailureCase{"StandardOutput", {"IN8", "-"}, "standard output is not written", 2},
+        FailureCase{"AreaPastTheLargestEdge",
+                    {"IN8", "OUT.tif", "--rect", "0,0,2147483648,3"},
+                    "four whole numbers from 0 to 2147483647",
+                    2},
+        FailureCase{"AreaAtTheLargestEdgesOutsideTheImage",
+                    {"IN8", "OUT.tif", "--rect", "2147483646,2147483646,2147483647,2147483647"},
+                    "outside the 4 x 3 image",
                     2}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
@@ -126,6 +141,47 @@ TEST(Talvik, AnAreaReachingPastTheImageIsClipped) {
     const host::Document result = host::ReadImageFile(folder.File("past.tif"));
     EXPECT_TRUE(host_test::SamePixels(result, host::ReadImageFile(folder.File("inside.tif"))));
     EXPECT_FALSE(host_test::SamePixels(result, picture)) << "nothing was sharpened";
+    // Edges at the largest value the command line takes, with no sum or size that overflows.
+    const host_test::ToolRun largest = RunTool(
+        {folder.File("in.tif"), folder.File("largest.tif"), "--rect", "5,2,2147483647,2147483647"});
+    ASSERT_EQ(largest.exitCode, 0) << largest.err;
+    EXPECT_TRUE(host_test::SamePixels(host::ReadImageFile(folder.File("largest.tif")), result));
+}
+
+// A float input for a PNG output is a mistake in the command, found from the input's header: a
+// file whose pixel data is damaged gets the same refusal, as a usage error, while a TIFF output
+// of it fails on the damage.
+TEST(Talvik, AFloatInputForAPngOutputIsRefusedBeforeItsPixelsAreDecoded) {
+    ScratchFolder folder;
+    const std::string input = folder.File("damaged.tif");
+    host_test::RawImage image;
+    image.width = 8;
+    image.height = 8;
+    image.samplesPerPixel = 3;
+    image.bitsPerSample = 32;
+    image.isFloat = true;
+    image.samples.assign(8 * 8 * 3 * 4, 0x3e);
+    host_test::RawTiffTags tags;
+    tags.compression = COMPRESSION_LZW;
+    ASSERT_TRUE(host_test::WriteRawTiff(input, image, {false, false, 8, false, -1}, tags));
+    TIFF* tiff = TIFFOpen(input.c_str(), "r");
+    ASSERT_NE(tiff, nullptr);
+    const auto offset = std::size_t(TIFFGetStrileOffset(tiff, 0));
+    const auto bytes = std::size_t(TIFFGetStrileByteCount(tiff, 0));
+    TIFFClose(tiff);
+    std::string file = host_test::ReadText(input);
+    file.replace(offset, bytes, bytes, char(0xFF));  // no LZW coder writes these
+    std::ofstream(input, std::ios::binary) << file;
+
+    const host_test::ToolRun toTiff = RunTool({input, folder.File("out.tif")});
+    EXPECT_EQ(toTiff.exitCode, 1);
+    EXPECT_NE(toTiff.err.find("damaged TIFF image data"), std::string::npos) << toTiff.err;
+    const host_test::ToolRun toPng = RunTool({input, folder.File("out.png")});
+    EXPECT_EQ(toPng.exitCode, 2);
+    EXPECT_EQ(toPng.err, "talvik: '" + folder.File("out.png") +
+                             "': PNG cannot hold 32-bit float samples; write a .tif file "
+                             "instead (see talvik --help)\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.File("out.png")));
 }
 
 // Output that cannot be printed is a failure, not lost in silence; a result already in place

@@ -52,4 +52,11 @@ TEST(TalvikRadius, AgreesWithTheFilterOnEveryKindOfRadius) {
     EXPECT_EQ(JudgeTalvikRadius(3.5e38), RadiusVerdict::Infinite);
 }
 
+// The figure the command line states: the filter takes it, and nothing above it.
+TEST(TalvikRadius, TheLargestRadiusIsTheLastOneTaken) {
+    EXPECT_EQ(LargestTalvikRadius(), 268435440.0);
+    EXPECT_TRUE(FilterTakes(268435440.0, IppiSize{9, 7}));
+    EXPECT_FALSE(FilterTakes(std::nextafter(268435440.0f, 1e30f), IppiSize{9, 7}));
+}
+
 }  // namespace

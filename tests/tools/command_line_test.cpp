@@ -131,8 +131,34 @@ INSTANTIATE_TEST_SUITE_P(
                      {{kKeyOpacity, false, 90}},
                      std::nullopt,
                      false},
+        // Plain decimal numbers in each of their forms.
+        AcceptedCase{"DecimalForms",
+                     {"in.tif", "out.png", "--channel=+0", "--dark-amount", "+5", "--dark-radius",
+                      "2.", "--light-radius", ".5", "--shadows", "1E1", "--midtones", "25e-1",
+                      "--opacity", "0.5e+2"},
+                     {{kKeyChannel, true, 0},
+                      {kKeyDarkAmount, false, 5},
+                      {kKeyDarkRadius, false, 2},
+                      {kKeyLightRadius, false, 0.5},
+                      {kKeyShadows, false, 10},
+                      {kKeyMidtones, false, 2.5},
+                      {kKeyOpacity, false, 50}},
+                     std::nullopt,
+                     false},
+        // The largest radius whose blur kernel fits, as the help states it.
+        AcceptedCase{
+            "LargestRadius",
+            {"in.tif", "out.png", "--dark-radius", "268435440", "--light-radius=2.6843544e8"},
+            {{kKeyDarkRadius, false, 268435440}, {kKeyLightRadius, false, 268435440}},
+            std::nullopt,
+            false},
         AcceptedCase{
             "Area", {"in.tif", "out.png", "--rect", "1,2,30,40"}, {}, VRect{2, 1, 40, 30}, false},
+        AcceptedCase{"AreaAtTheLargestEdges",
+                     {"in.tif", "out.png", "--rect", "2147483646,0,2147483647,2147483647"},
+                     {},
+                     VRect{0, INT32_MAX - 1, INT32_MAX, INT32_MAX},
+                     false},
         AcceptedCase{
             "PrintSettings", {"--print-settings", "in.tif", "out.png"}, {}, std::nullopt, true}),
     [](const ::testing::TestParamInfo<AcceptedCase>& info) { return info.param.name; });
@@ -172,17 +198,43 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"RadiusZeroInSinglePrecision",
                     {"a.tif", "b.tif", "--dark-radius", "1e-60"},
                     "sees 1e-60 as 0"},
+        // Above the largest radius, however the filter would see it, the range is stated.
         RefusedCase{"RadiusInfiniteInSinglePrecision",
                     {"a.tif", "b.tif", "--light-radius=1e39"},
-                    "sees 1e39 as infinite"},
+                    "'1e39' for --light-radius: expected a number of pixels above 0 and at most "
+                    "268435440"},
         RefusedCase{"RadiusWhoseKernelDoesNotFit",
                     {"a.tif", "b.tif", "--light-radius", "3e8"},
-                    "would not fit"},
+                    "expected a number of pixels above 0 and at most 268435440"},
+        RefusedCase{"RadiusJustAboveTheLargest",
+                    {"a.tif", "b.tif", "--dark-radius", "268435440.5"},
+                    "expected a number of pixels above 0 and at most 268435440"},
+        RefusedCase{"RadiusHuge",
+                    {"a.tif", "b.tif", "--dark-radius", "1e300"},
+                    "expected a number of pixels above 0 and at most 268435440"},
+        RefusedCase{"RadiusBeyondDoublePrecision",
+                    {"a.tif", "b.tif", "--dark-radius", "1e400"},
+                    "expected a number of pixels above 0 and at most 268435440"},
+        // Plain decimal numbers only: what the C library's readers also take is refused.
+        RefusedCase{"Hexadecimal", {"a.tif", "b.tif", "--dark-amount", "0x10"}, "'0x10'"},
+        RefusedCase{"HexadecimalFloat", {"a.tif", "b.tif", "--opacity", "0x1p3"}, "'0x1p3'"},
+        RefusedCase{"LeadingSpace", {"a.tif", "b.tif", "--channel", " +1"}, "' +1'"},
+        RefusedCase{"LeadingSpaceInANumber", {"a.tif", "b.tif", "--shadows", " 5"}, "' 5'"},
+        RefusedCase{"LeadingSpaceInTheArea", {"a.tif", "b.tif", "--rect", "1, 2,3,4"}, "--rect"},
+        RefusedCase{
+            "InfinityWritten", {"a.tif", "b.tif", "--dark-radius", "infinity"}, "'infinity'"},
+        RefusedCase{"SignAlone", {"a.tif", "b.tif", "--opacity", "+"}, "'+'"},
+        RefusedCase{"PointAlone", {"a.tif", "b.tif", "--opacity", "."}, "'.'"},
+        RefusedCase{"ExponentWithoutDigits", {"a.tif", "b.tif", "--opacity", "5e+"}, "'5e+'"},
+        RefusedCase{"TwoSigns", {"a.tif", "b.tif", "--opacity", "+-5"}, "'+-5'"},
         RefusedCase{"ChannelOutOfRange", {"a.tif", "b.tif", "--channel", "3"}, "0, 1 or 2"},
         RefusedCase{"ChannelNotWhole", {"a.tif", "b.tif", "--channel", "1.5"}, "0, 1 or 2"},
         RefusedCase{"AreaThreeNumbers", {"a.tif", "b.tif", "--rect", "1,2,3"}, "--rect"},
         RefusedCase{"AreaFiveNumbers", {"a.tif", "b.tif", "--rect", "1,2,3,4,5"}, "--rect"},
         RefusedCase{"AreaNegative", {"a.tif", "b.tif", "--rect", "-1,0,3,4"}, "--rect"},
+        RefusedCase{"AreaPastTheLargestEdge",
+                    {"a.tif", "b.tif", "--rect", "0,0,2147483648,4"},
+                    "four whole numbers from 0 to 2147483647"},
         RefusedCase{"AreaEmpty", {"a.tif", "b.tif", "--rect", "5,0,5,4"}, "LEFT below RIGHT"},
         RefusedCase{"AreaUpsideDown", {"a.tif", "b.tif", "--rect", "0,9,5,4"}, "TOP below"},
         RefusedCase{"PrintSettingsWithValue",
@@ -229,7 +281,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"UnknownShortOption", {"a.tif", "-a", "b.tif"}, "unknown option '-a'"},
         RefusedCase{"ShortFormOfALongOption", {"a.tif", "b.tif", "-opacity", "5"}, "'-opacity'"},
         RefusedCase{"UnsupportedOutputExtension", {"a.tif", "b.jpg"}, "unsupported output format"},
-        RefusedCase{"OutputWithoutExtension", {"a.tif", "b"}, "unsupported output format"}),
+        RefusedCase{"OutputWithoutExtension", {"a.tif", "b"}, "unsupported output format"},
+        // "-" is not taken for standard input or output, after "--" either.
+        RefusedCase{"StandardInput", {"-", "b.tif"}, "INPUT '-': standard input is not read"},
+        RefusedCase{"StandardInputAfterTheOptions",
+                    {"--", "-", "b.tif"},
+                    "INPUT '-': standard input is not read"},
+        RefusedCase{
+            "StandardOutput", {"a.tif", "-"}, "OUTPUT '-': standard output is not written"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 TEST(CommandLine, HelpWinsOverEverythingElse) {
@@ -243,7 +302,7 @@ TEST(CommandLine, VersionWinsOverEverythingElse) {
     EXPECT_EQ(talvik::VersionText().rfind("talvik ", 0), 0u);
 }
 
-// After "--" everything is a file name, also what looks like an option; "-" alone is a file name.
+// After "--" everything is a file name, also what looks like an option.
 TEST(CommandLine, DoubleDashEndsTheOptions) {
     const CommandLine line = ParseCommandLine({"--opacity", "5", "--", "--in.tif", "-h.png"});
     EXPECT_EQ(line.input, "--in.tif");
@@ -251,13 +310,40 @@ TEST(CommandLine, DoubleDashEndsTheOptions) {
     EXPECT_FALSE(line.help);
     ASSERT_EQ(line.settings.entries().size(), 1u);
     EXPECT_EQ(line.settings.entries()[0].real, 5.0);
-    EXPECT_EQ(ParseCommandLine({"-", "out.png"}).input, "-");
     EXPECT_EQ(ParseCommandLine({"--", "--", "--.tif"}).input, "--");
 }
 
 TEST(CommandLine, OutputFormatComesFromItsExtension) {
     EXPECT_EQ(ParseCommandLine({"in.png", "out.TIFF"}).outputFormat, host::FileFormat::Tiff);
     EXPECT_EQ(ParseCommandLine({"in.tif", "out.png"}).outputFormat, host::FileFormat::Png);
+}
+
+// Each option's help is wrapped beside it within the help's width, and so is every other line.
+TEST(CommandLine, NoHelpLineIsWiderThan92Columns) {
+    const std::string help = talvik::HelpText();
+    std::size_t start = 0;
+    while (start < help.size()) {
+        const std::size_t end = help.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "the help ends with a newline";
+        EXPECT_LE(end - start, 92u) << help.substr(start, end - start);
+        start = end + 1;
+    }
+}
+
+TEST(CommandLine, HelpStatesTheRadiusRange) {
+    const std::string help = talvik::HelpText();
+    for (const char* option : {"--dark-radius PX", "--light-radius PX"}) {
+        const std::size_t at = help.find(option);
+        ASSERT_NE(at, std::string::npos) << option;
+        // As one line, however it is wrapped.
+        std::string entry;
+        for (char c : help.substr(at, help.find("(default", at) - at)) {
+            if (!(c == ' ' || c == '\n') || entry.empty() || entry.back() != ' ') {
+                entry += c == '\n' ? ' ' : c;
+            }
+        }
+        EXPECT_NE(entry.find("above 0 and at most 268435440"), std::string::npos) << entry;
+    }
 }
 
 TEST(CommandLine, HelpNamesEveryOptionWithItsDefault) {
