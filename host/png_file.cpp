@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <vector>
@@ -107,12 +108,12 @@ struct Header {
     int colourType;
 };
 
-bool ReadHeader(PngHandle& reader, Cursor* cursor, Header* header) {
+bool ReadHeader(PngHandle& reader, Cursor* cursor, ReadChunks* chunks, Header* header) {
     if (setjmp(reader.error.jump)) {
         return false;
     }
     png_set_read_fn(reader.png, cursor, ReadFromInput);
-    KeepChunksWhileReading(reader.png);
+    KeepChunksWhileReading(reader.png, chunks);
     png_read_info(reader.png, reader.info);
     int interlace = 0;
     png_get_IHDR(reader.png, reader.info, &header->width, &header->height, &header->bitDepth,
@@ -225,8 +226,7 @@ Transparency TransparencyOf(const std::vector<PngChunk>& chunks, const Header& h
 
 // Once the pixels are read: every chunk the file held, but those the samples took over.
 std::vector<PngChunk> ChunksToKeep(const PngHandle& reader, const Header& header,
-                                   bool transparencyIsAlpha) {
-    std::vector<PngChunk> chunks = HandedOverChunks(reader.png, reader.info);
+                                   std::vector<PngChunk> chunks, bool transparencyIsAlpha) {
     RemoveChunks(&chunks, "acTL");  // out of place after the image data, and no longer true
     if (transparencyIsAlpha) {
         RemoveChunks(&chunks, "tRNS");
@@ -297,6 +297,14 @@ void ExpandPalette(const PngHandle& reader, const PngChunk* transparency, Docume
     }
 }
 
+[[noreturn]] void FailReading(const std::string& path, const PngHandle& reader,
+                              const ReadChunks& chunks) {
+    if (chunks.outOfMemory) {
+        throw std::bad_alloc();
+    }
+    Fail(path, reader.error.message);
+}
+
 }  // namespace
 
 Document ReadPng(InputFile& input, const ShapeCheck& check) {
@@ -307,12 +315,14 @@ Document ReadPng(InputFile& input, const ShapeCheck& check) {
         throw std::bad_alloc();
     }
     Cursor cursor{&input, 0};
+    ReadChunks chunks;
     Header header{};
-    if (!ReadHeader(reader, &cursor, &header)) {
-        Fail(path, reader.error.message);
+    if (!ReadHeader(reader, &cursor, &chunks, &header)) {
+        FailReading(path, reader, chunks);
     }
-    // Those before the image data; the rest come with the rows.
-    const std::vector<PngChunk> headerChunks = HandedOverChunks(reader.png, reader.info);
+    // Those before the image data, kept apart while the rows bring the rest into `chunks`.
+    std::vector<PngChunk> headerChunks = std::move(chunks.chunks);
+    chunks.chunks.clear();
     CheckStillImage(headerChunks, path);
     const ColourLayout* layout = LayoutOf(header.colourType);
     if (layout == nullptr) {
@@ -337,7 +347,7 @@ Document ReadPng(InputFile& input, const ShapeCheck& check) {
         rows[y] = document.row(y);
     }
     if (!ReadRows(reader, rows.data())) {
-        Fail(path, reader.error.message);
+        FailReading(path, reader, chunks);
     }
     if (header.colourType == PNG_COLOR_TYPE_PALETTE) {
         ExpandPalette(reader, transparency.chunk, &document);
@@ -345,7 +355,10 @@ Document ReadPng(InputFile& input, const ShapeCheck& check) {
     if (transparency.key) {
         ApplyColourKey(*transparency.key, &document);
     }
-    document.metadata().pngChunks = ChunksToKeep(reader, header, transparency.alphaPlane);
+    headerChunks.insert(headerChunks.end(), std::make_move_iterator(chunks.chunks.begin()),
+                        std::make_move_iterator(chunks.chunks.end()));
+    document.metadata().pngChunks =
+        ChunksToKeep(reader, header, std::move(headerChunks), transparency.alphaPlane);
     if (document.depth() == 16) {
         document.MapFileSamplesToHost();
     }

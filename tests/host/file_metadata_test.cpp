@@ -333,10 +333,22 @@ RawPngChunks ManyTexts(int count) {
     return chunks;
 }
 
-std::vector<std::string> ManyTextTypes(int count) {
-    std::vector<std::string> types((std::size_t(count) + 1) / 2, "tEXt");
+// As many text chunks as a hostile file may hold, written as they are: every other one empty, the
+// rest numbered, so that each one's place shows.
+RawPngChunks ManyRawTexts(int count) {
+    RawPngChunks chunks;
+    for (int i = 0; i < count; ++i) {
+        const std::string text =
+            i % 2 == 0 ? "" : "Note" + std::string(1, '\0') + std::to_string(i);
+        chunks.rawBeforeImageData.push_back({"tEXt", {text.begin(), text.end()}});
+    }
+    return chunks;
+}
+
+std::vector<std::string> TextTypes(int before, int after) {
+    std::vector<std::string> types(std::size_t(before), "tEXt");
     types.push_back("IDAT");
-    types.insert(types.end(), std::size_t(count) / 2, "tEXt");
+    types.insert(types.end(), std::size_t(after), "tEXt");
     return types;
 }
 
@@ -349,7 +361,8 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 TextExifTimeBackground(),
                 {"cICP", "bKGD", "eXIf", "pHYs", "tEXt", "iTXt", "IDAT", "tIME", "zTXt", "iTXt"}},
-        PngCase{"GreyManyTexts", 1, 8, true, ManyTexts(1201), ManyTextTypes(1201)},
+        PngCase{"GreyManyTexts", 1, 8, true, ManyTexts(1201), TextTypes(601, 600)},
+        PngCase{"GreyThirtyThousandTexts", 1, 8, false, ManyRawTexts(30000), TextTypes(30000, 0)},
         PngCase{"GreyTransparentWithProfile",
                 1,
                 8,
