@@ -47,11 +47,14 @@ int TakeChunk(png_structp png, png_unknown_chunkp chunk) {
 
 }  // namespace
 
-void KeepChunksWhileReading(png_structp png, ReadChunks* into) {
+void KeepChunksWhileReading(png_structp png, std::uint64_t fileBytes, ReadChunks* into) {
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kKeptChunks, kKeptChunkCount);
     // Taken, they are never stored by libpng, so its cap of a thousand stored chunks leaves them
     // alone.
     png_set_read_user_chunk_fn(png, into, TakeChunk);
+    // libpng drops, with no more than a warning, a chunk above its limit (8 MB by default).
+    const std::uint64_t most = std::max<std::uint64_t>(fileBytes, 1);
+    png_set_chunk_malloc_max(png, png_alloc_size_t(std::min<std::uint64_t>(most, PNG_SIZE_MAX)));
 }
 
 void KeepChunksWhileWriting(png_structp png) {

@@ -20,8 +20,9 @@ struct ReadChunks {
 };
 
 // Call before libpng reads the first chunk; `into` must outlive the reading. Also hands over
-// acTL, the mark of an animation.
-void KeepChunksWhileReading(png_structp png, ReadChunks* into);
+// acTL, the mark of an animation. A chunk may hold up to `fileBytes`, the whole file: larger
+// ones cannot be in it.
+void KeepChunksWhileReading(png_structp png, std::uint64_t fileBytes, ReadChunks* into);
 // Call before libpng writes the header.
 void KeepChunksWhileWriting(png_structp png);
 

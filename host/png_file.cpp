@@ -113,7 +113,7 @@ bool ReadHeader(PngHandle& reader, Cursor* cursor, ReadChunks* chunks, Header* h
         return false;
     }
     png_set_read_fn(reader.png, cursor, ReadFromInput);
-    KeepChunksWhileReading(reader.png, chunks);
+    KeepChunksWhileReading(reader.png, cursor->input->size(), chunks);
     png_read_info(reader.png, reader.info);
     int interlace = 0;
     png_get_IHDR(reader.png, reader.info, &header->width, &header->height, &header->bitDepth,
@@ -297,11 +297,17 @@ void ExpandPalette(const PngHandle& reader, const PngChunk* transparency, Docume
     }
 }
 
-[[noreturn]] void FailReading(const std::string& path, const PngHandle& reader,
-                              const ReadChunks& chunks) {
-    if (chunks.outOfMemory) {
+// Memory that libpng or the chunks' copies could not have is std::bad_alloc, whether libpng
+// failed or went on without what it was reading.
+void CheckMemory(const PngHandle& reader, const ReadChunks& chunks) {
+    if (reader.outOfMemory || chunks.outOfMemory) {
         throw std::bad_alloc();
     }
+}
+
+[[noreturn]] void FailReading(const std::string& path, const PngHandle& reader,
+                              const ReadChunks& chunks) {
+    CheckMemory(reader, chunks);
     Fail(path, reader.error.message);
 }
 
@@ -320,6 +326,7 @@ Document ReadPng(InputFile& input, const ShapeCheck& check) {
     if (!ReadHeader(reader, &cursor, &chunks, &header)) {
         FailReading(path, reader, chunks);
     }
+    CheckMemory(reader, chunks);
     // Those before the image data, kept apart while the rows bring the rest into `chunks`.
     std::vector<PngChunk> headerChunks = std::move(chunks.chunks);
     chunks.chunks.clear();
@@ -338,7 +345,7 @@ Document ReadPng(InputFile& input, const ShapeCheck& check) {
         check(ImageShape{header.width, header.height, planes, header.bitDepth == 16 ? 16 : 8});
     }
     if (!SetTransforms(reader, header, transparency.key.has_value())) {
-        Fail(path, reader.error.message);
+        FailReading(path, reader, chunks);
     }
     Document document(int(header.width), int(header.height), planes,
                       header.bitDepth == 16 ? 16 : 8);
@@ -349,6 +356,7 @@ Document ReadPng(InputFile& input, const ShapeCheck& check) {
     if (!ReadRows(reader, rows.data())) {
         FailReading(path, reader, chunks);
     }
+    CheckMemory(reader, chunks);
     if (header.colourType == PNG_COLOR_TYPE_PALETTE) {
         ExpandPalette(reader, transparency.chunk, &document);
     }

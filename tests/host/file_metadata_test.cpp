@@ -345,6 +345,15 @@ RawPngChunks ManyRawTexts(int count) {
     return chunks;
 }
 
+// Text and XMP above libpng's own limit for a chunk (8 MB).
+RawPngChunks LargeTextAndXmp() {
+    RawPngChunks chunks;
+    chunks.texts = {
+        {PNG_TEXT_COMPRESSION_NONE, "Comment", std::string(9'000'000, 'c'), false},
+        {PNG_ITXT_COMPRESSION_NONE, "XML:com.adobe.xmp", kXmp + std::string(9'000'000, ' '), true}};
+    return chunks;
+}
+
 std::vector<std::string> TextTypes(int before, int after) {
     std::vector<std::string> types(std::size_t(before), "tEXt");
     types.push_back("IDAT");
@@ -363,6 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"cICP", "bKGD", "eXIf", "pHYs", "tEXt", "iTXt", "IDAT", "tIME", "zTXt", "iTXt"}},
         PngCase{"GreyManyTexts", 1, 8, true, ManyTexts(1201), TextTypes(601, 600)},
         PngCase{"GreyThirtyThousandTexts", 1, 8, false, ManyRawTexts(30000), TextTypes(30000, 0)},
+        PngCase{"RgbLargeTextAndXmp", 3, 8, false, LargeTextAndXmp(), {"tEXt", "IDAT", "iTXt"}},
         PngCase{"GreyTransparentWithProfile",
                 1,
                 8,
@@ -527,6 +537,7 @@ struct AcrossCase {
     float xResolution;
     float yResolution;
     int resolutionUnit;
+    std::size_t xmpPadding = 0;  // spaces after the packet
 };
 
 void PrintTo(const AcrossCase& c, std::ostream* out) {
@@ -587,7 +598,8 @@ TEST_P(AcrossFormats, PngToTiffAndBackKeepsProfileResolutionOrientationAndXmp) {
     RawPngChunks chunks = Chunks({}, IccProfile(c.planes == 1 ? "GRAY" : "RGB "), -1, 0,
                                  c.pixelsPerUnitX, c.pixelsPerUnitY, c.physUnit);
     chunks.exif = ExifWithOrientation(c.orientation);
-    chunks.texts = {{c.xmpCompression, "XML:com.adobe.xmp", kXmp, false},
+    const std::string xmp = kXmp + std::string(c.xmpPadding, ' ');
+    chunks.texts = {{c.xmpCompression, "XML:com.adobe.xmp", xmp, false},
                     {PNG_TEXT_COMPRESSION_NONE, "Copyright", "stays behind", false}};
     ASSERT_TRUE(host_test::WriteRawPng(png, Pattern(c.planes, c.bits, false), false, chunks));
     for (const auto& [from, to] : {std::pair{png, tiff}, std::pair{tiff, back}}) {
@@ -603,7 +615,7 @@ TEST_P(AcrossFormats, PngToTiffAndBackKeepsProfileResolutionOrientationAndXmp) {
     EXPECT_FLOAT_EQ(between.xResolution, c.xResolution);
     EXPECT_FLOAT_EQ(between.yResolution, c.yResolution);
     EXPECT_EQ(between.resolutionUnit, c.resolutionUnit);
-    EXPECT_EQ(TiffXmp(tiff), kXmp);
+    EXPECT_EQ(TiffXmp(tiff), xmp);
 
     host_test::RawPngMetadata in, out;
     ASSERT_TRUE(host_test::ReadRawPngMetadata(png, &in));
@@ -615,17 +627,19 @@ TEST_P(AcrossFormats, PngToTiffAndBackKeepsProfileResolutionOrientationAndXmp) {
     EXPECT_EQ(out.physUnit, in.physUnit);
     ASSERT_FALSE(out.exif.empty());
     EXPECT_EQ(OrientationIn(out.exif), c.orientation);
-    EXPECT_EQ(TextOf(out, "XML:com.adobe.xmp"), kXmp);
+    EXPECT_EQ(TextOf(out, "XML:com.adobe.xmp"), xmp);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AcrossFormats,
-    ::testing::Values(AcrossCase{"Rgb8PerMetre", 3, 8, 2835, 3780, PNG_RESOLUTION_METER,
-                                 ORIENTATION_RIGHTTOP, PNG_ITXT_COMPRESSION_NONE, 28.35f, 37.8f,
-                                 RESUNIT_CENTIMETER},
-                      AcrossCase{"Grey16AspectOnlyCompressedXmp", 1, 16, 2, 3,
-                                 PNG_RESOLUTION_UNKNOWN, ORIENTATION_LEFTBOT,
-                                 PNG_ITXT_COMPRESSION_zTXt, 2.0f, 3.0f, RESUNIT_NONE}),
+    ::testing::Values(
+        AcrossCase{"Rgb8PerMetre", 3, 8, 2835, 3780, PNG_RESOLUTION_METER, ORIENTATION_RIGHTTOP,
+                   PNG_ITXT_COMPRESSION_NONE, 28.35f, 37.8f, RESUNIT_CENTIMETER},
+        AcrossCase{"Grey16AspectOnlyCompressedXmp", 1, 16, 2, 3, PNG_RESOLUTION_UNKNOWN,
+                   ORIENTATION_LEFTBOT, PNG_ITXT_COMPRESSION_zTXt, 2.0f, 3.0f, RESUNIT_NONE},
+        // Above libpng's own limit for a chunk (8 MB).
+        AcrossCase{"Rgb8XmpOf9MB", 3, 8, 2835, 2835, PNG_RESOLUTION_METER, ORIENTATION_LEFTTOP,
+                   PNG_ITXT_COMPRESSION_NONE, 28.35f, 28.35f, RESUNIT_CENTIMETER, 9'000'000}),
     [](const ::testing::TestParamInfo<AcrossCase>& info) { return info.param.name; });
 
 // A TIFF in inches becomes a PNG in pixels a metre, with its profile and orientation.
