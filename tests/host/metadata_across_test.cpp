@@ -42,10 +42,10 @@ Bytes CutShort(Bytes data, std::size_t by) {
     return data;
 }
 
-void ExpectNothingCarried(const PngChunk& chunk) {
+void ExpectNothingCarried(const std::vector<PngChunk>& chunks) {
     FileMetadata metadata;
     metadata.source = FileFormat::Png;
-    metadata.pngChunks = {chunk};
+    metadata.pngChunks = chunks;
     host::CarryAcross(FileFormat::Tiff, &metadata);
     const host::TiffTags plain;
     EXPECT_TRUE(metadata.tiff.iccProfile.empty());
@@ -57,6 +57,10 @@ void ExpectNothingCarried(const PngChunk& chunk) {
 struct DamagedCase {
     const char* name;
     PngChunk chunk;
+    // Sound chunks of the same kind that do not stand in for a damaged one (the first profile is
+    // the profile, the last XMP packet the packet); they go before `chunk`, or after it.
+    std::vector<PngChunk> before = {};
+    std::vector<PngChunk> after = {};
 };
 
 void PrintTo(const DamagedCase& c, std::ostream* out) {
@@ -66,10 +70,22 @@ void PrintTo(const DamagedCase& c, std::ostream* out) {
 class DamagedChunk : public ::testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedChunk, IsLeftBehind) {
-    ExpectNothingCarried(GetParam().chunk);
+    const DamagedCase& c = GetParam();
+    std::vector<PngChunk> chunks = c.before;
+    chunks.push_back(c.chunk);
+    chunks.insert(chunks.end(), c.after.begin(), c.after.end());
+    ExpectNothingCarried(chunks);
 }
 
 const std::string kXmpKey = "XML:com.adobe.xmp";
+
+PngChunk Profile(const Bytes& profile) {
+    return {"iCCP", Concat({Text("p"), {0, 0}, Deflated(profile)}), {}};
+}
+
+PngChunk Xmp(const std::string& packet) {
+    return {"iTXt", Concat({Text(kXmpKey), {0, 0, 0, 0, 0}, Text(packet)}), {}};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DamagedChunk,
@@ -83,6 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"XmpWithoutLanguageEnd", {"iTXt", Concat({Text(kXmpKey), {0, 0, 0}}), {}}},
         DamagedCase{"XmpCompressedGarbage",
                     {"iTXt", Concat({Text(kXmpKey), {0, 1, 0, 0, 0}, Text("not zlib")}), {}}},
+        DamagedCase{"LastXmpCompressedGarbage",
+                    {"iTXt", Concat({Text(kXmpKey), {0, 1, 0, 0, 0}, Text("not zlib")}), {}},
+                    {Xmp("<x:xmpmeta/>")}},
+        DamagedCase{
+            "FirstProfileCutShort",
+            {"iCCP", CutShort(Concat({Text("p"), {0, 0}, Deflated(Bytes(5000, 7))}), 6), {}},
+            {},
+            {Profile(Bytes(300, 5))}},
         DamagedCase{"OtherTextIsNotXmp",
                     {"iTXt", Concat({Text("XML:com.adobe.xmpx"), {0, 0, 0, 0, 0}, Text("x")}), {}}},
         DamagedCase{"ResolutionTooShort", {"pHYs", {0, 0, 0, 1, 0, 0, 0, 1}, {}}},
@@ -104,7 +128,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A small chunk that inflates past any real profile is not inflated to the end.
 TEST(CarryAcross, LeavesBehindAProfileOf65MiB) {
-    ExpectNothingCarried({"iCCP", Concat({Text("p"), {0, 0}, Deflated(Bytes(65 << 20, 0))}), {}});
+    ExpectNothingCarried({{"iCCP", Concat({Text("p"), {0, 0}, Deflated(Bytes(65 << 20, 0))}), {}}});
+}
+
+// A PNG holds one profile, and readers take the first; of several XMP packets the last is taken.
+TEST(CarryAcross, TakesTheFirstProfileAndTheLastXmp) {
+    FileMetadata metadata;
+    metadata.source = FileFormat::Png;
+    metadata.pngChunks = {Profile(Bytes(300, 1)), Xmp("<first/>"), Profile(Bytes(300, 2)),
+                          Xmp("<last/>")};
+    host::CarryAcross(FileFormat::Tiff, &metadata);
+    EXPECT_EQ(metadata.tiff.iccProfile, Bytes(300, 1));
+    EXPECT_EQ(metadata.tiff.xmp, Text("<last/>"));
 }
 
 // Little-endian Exif with the orientation after another entry is read too.
