@@ -112,6 +112,13 @@ void TiffFromPng(const std::vector<PngChunk>& chunks, TiffTags* tags) {
     if (xmp != nullptr) {
         tags->xmp = XmpOf(*xmp).value_or(std::vector<std::uint8_t>{});
     }
+    // A TIFF must say its resolution; without one of its own the image gets the usual neutral
+    // 72 pixels an inch.
+    if (!tags->xResolution || !tags->yResolution) {
+        tags->xResolution = 72.0f;
+        tags->yResolution = 72.0f;
+        tags->resolutionUnit = std::uint16_t(2);  // the inch
+    }
 }
 
 PngChunk ProfileChunk(const std::vector<std::uint8_t>& profile) {

@@ -663,4 +663,21 @@ TEST(AcrossFormats, TiffInchesToPng) {
     EXPECT_EQ(OrientationIn(out.exif), ORIENTATION_BOTRIGHT);
 }
 
+// A TIFF must say its resolution: a PNG that says none gives the neutral 72 pixels an inch.
+TEST(AcrossFormats, PngWithoutResolutionGivesTiffOf72PixelsAnInch) {
+    ScratchFolder folder;
+    const std::string png = folder.File("in.png");
+    const std::string tiff = folder.File("out.tif");
+    ASSERT_TRUE(host_test::WriteRawPng(png, Pattern(3, 8, false), false));
+    const host_test::ToolRun run = host_test::RunTool({png, tiff});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    RawTiffTags out;
+    int pages = 0;
+    ASSERT_TRUE(host_test::ReadRawTiffTags(tiff, &out, &pages));
+    EXPECT_EQ(out.xResolution, 72.0f);
+    EXPECT_EQ(out.yResolution, 72.0f);
+    EXPECT_EQ(out.resolutionUnit, RESUNIT_INCH);
+}
+
 }  // namespace

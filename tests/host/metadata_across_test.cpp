@@ -51,7 +51,10 @@ void ExpectNothingCarried(const std::vector<PngChunk>& chunks) {
     EXPECT_TRUE(metadata.tiff.iccProfile.empty());
     EXPECT_TRUE(metadata.tiff.xmp.empty());
     EXPECT_EQ(metadata.tiff.orientation, plain.orientation);
-    EXPECT_FALSE(metadata.tiff.xResolution.has_value());
+    // The neutral resolution of a PNG that says none.
+    EXPECT_EQ(metadata.tiff.xResolution, 72.0f);
+    EXPECT_EQ(metadata.tiff.yResolution, 72.0f);
+    EXPECT_EQ(metadata.tiff.resolutionUnit, 2);
 }
 
 struct DamagedCase {
