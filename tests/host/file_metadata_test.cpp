@@ -642,14 +642,32 @@ INSTANTIATE_TEST_SUITE_P(
                    PNG_ITXT_COMPRESSION_NONE, 28.35f, 28.35f, RESUNIT_CENTIMETER, 9'000'000}),
     [](const ::testing::TestParamInfo<AcrossCase>& info) { return info.param.name; });
 
-// A TIFF in inches becomes a PNG in pixels a metre, with its profile and orientation.
-TEST(AcrossFormats, TiffInchesToPng) {
+// A TIFF in inches becomes a PNG in pixels a metre, rounded to the nearest, with its profile, and
+// with an Exif block only for an orientation other than the plain one.
+struct TiffToPngCase {
+    const char* name;
+    float xResolution;
+    float yResolution;
+    int orientation;  // 0: none written
+    std::uint32_t pixelsPerMetreX;
+    std::uint32_t pixelsPerMetreY;
+    int exifOrientation;  // 0: no eXIf chunk
+};
+
+void PrintTo(const TiffToPngCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TiffToPng : public ::testing::TestWithParam<TiffToPngCase> {};
+
+TEST_P(TiffToPng, KeepsProfileResolutionAndOrientation) {
+    const TiffToPngCase& c = GetParam();
     ScratchFolder folder;
     const std::string tiff = folder.File("in.tif");
     const std::string png = folder.File("out.png");
     const RawTiffTags tags =
-        Tags(EXTRASAMPLE_UNASSALPHA, ORIENTATION_BOTRIGHT, COMPRESSION_LZW, PREDICTOR_HORIZONTAL,
-             IccProfile("RGB "), 300.0f, 150.0f, RESUNIT_INCH);
+        Tags(EXTRASAMPLE_UNASSALPHA, c.orientation, COMPRESSION_LZW, PREDICTOR_HORIZONTAL,
+             IccProfile("RGB "), c.xResolution, c.yResolution, RESUNIT_INCH);
     ASSERT_TRUE(host_test::WriteRawTiff(tiff, Pattern(3, 8, false), {}, tags));
     const host_test::ToolRun run = host_test::RunTool({tiff, png});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -657,11 +675,27 @@ TEST(AcrossFormats, TiffInchesToPng) {
     host_test::RawPngMetadata out;
     ASSERT_TRUE(host_test::ReadRawPngMetadata(png, &out));
     EXPECT_EQ(out.iccProfile, tags.iccProfile);
-    EXPECT_EQ(out.pixelsPerUnitX, 11811u);  // 300 / 0.0254, rounded
-    EXPECT_EQ(out.pixelsPerUnitY, 5906u);
+    EXPECT_EQ(out.pixelsPerUnitX, c.pixelsPerMetreX);
+    EXPECT_EQ(out.pixelsPerUnitY, c.pixelsPerMetreY);
     EXPECT_EQ(out.physUnit, PNG_RESOLUTION_METER);
-    EXPECT_EQ(OrientationIn(out.exif), ORIENTATION_BOTRIGHT);
+    if (c.exifOrientation == 0) {
+        EXPECT_TRUE(out.exif.empty());
+    } else {
+        ASSERT_FALSE(out.exif.empty());
+        EXPECT_EQ(OrientationIn(out.exif), c.exifOrientation);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TiffToPng,
+    ::testing::Values(
+        // 300 and 150 / 0.0254: 11811.02 and 5905.51.
+        TiffToPngCase{"Inches300By150", 300.0f, 150.0f, ORIENTATION_BOTRIGHT, 11811, 5906,
+                      ORIENTATION_BOTRIGHT},
+        // 72 / 0.0254 = 2834.65.
+        TiffToPngCase{"Inches72PlainOrientation", 72.0f, 72.0f, ORIENTATION_TOPLEFT, 2835, 2835, 0},
+        TiffToPngCase{"Inches72NoOrientation", 72.0f, 72.0f, 0, 2835, 2835, 0}),
+    [](const ::testing::TestParamInfo<TiffToPngCase>& info) { return info.param.name; });
 
 // A TIFF must say its resolution: a PNG that says none gives the neutral 72 pixels an inch.
 TEST(AcrossFormats, PngWithoutResolutionGivesTiffOf72PixelsAnInch) {
