@@ -126,6 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
              {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0,
               3,   0,   0, 0,  1, 0, 9, 0, 0, 0, 0,    0,    0},
              {}}},
+        DamagedCase{"ExifEntryOneByteShort",
+                    {"eXIf",
+                     {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0},
+                     {}}},
         DamagedCase{"ExifNotTiff", {"eXIf", Text("Exif"), {}}}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
 
@@ -145,18 +149,39 @@ TEST(CarryAcross, TakesTheFirstProfileAndTheLastXmp) {
     EXPECT_EQ(metadata.tiff.xmp, Text("<last/>"));
 }
 
-// Little-endian Exif with the orientation after another entry is read too.
-TEST(CarryAcross, FindsOrientationInLittleEndianExif) {
+// The orientation of an Exif block goes across wherever its entry stands.
+struct ExifCase {
+    const char* name;
+    Bytes exif;
+    int orientation;
+};
+
+void PrintTo(const ExifCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ExifOrientationFound : public ::testing::TestWithParam<ExifCase> {};
+
+TEST_P(ExifOrientationFound, GoesAcross) {
     FileMetadata metadata;
     metadata.source = FileFormat::Png;
-    metadata.pngChunks = {
-        {"eXIf",
-         {'I', 'I', 42, 0,    8,    0, 0, 0, 2, 0, 0x0F, 0x01, 2, 0, 1, 0, 0, 0, 'C',
-          0,   0,   0,  0x12, 0x01, 3, 0, 1, 0, 0, 0,    5,    0, 0, 0, 0, 0, 0, 0},
-         {}}};
+    metadata.pngChunks = {{"eXIf", GetParam().exif, {}}};
     host::CarryAcross(FileFormat::Tiff, &metadata);
-    EXPECT_EQ(metadata.tiff.orientation, 5);
+    EXPECT_EQ(metadata.tiff.orientation, GetParam().orientation);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExifOrientationFound,
+    ::testing::Values(
+        ExifCase{"LittleEndianAfterAnotherEntry",
+                 {'I', 'I', 42, 0,    8,    0, 0, 0, 2, 0, 0x0F, 0x01, 2, 0, 1, 0, 0, 0, 'C',
+                  0,   0,   0,  0x12, 0x01, 3, 0, 1, 0, 0, 0,    5,    0, 0, 0, 0, 0, 0, 0},
+                 5},
+        // No offset of a next directory after the one entry: the block ends with it.
+        ExifCase{"BlockEndsRightAfterTheEntry",
+                 {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0},
+                 6}),
+    [](const ::testing::TestParamInfo<ExifCase>& info) { return info.param.name; });
 
 // Nothing goes across when the output is in the input's own format.
 TEST(CarryAcross, LeavesTheSameFormatAlone) {
