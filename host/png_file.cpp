@@ -246,7 +246,7 @@ void CheckStillImage(const std::vector<PngChunk>& chunks, const std::string& pat
         const std::uint32_t count = std::uint32_t(animation->data[0]) << 24 |
                                     std::uint32_t(animation->data[1]) << 16 |
                                     std::uint32_t(animation->data[2]) << 8 | animation->data[3];
-        frames = " (" + std::to_string(count) + " frames)";
+        frames = " (" + std::to_string(count) + (count == 1 ? " frame)" : " frames)");
     }
     Fail(path, "animated PNG file" + frames + "; only still images are supported");
 }

@@ -480,12 +480,21 @@ bool MultiPageTiff(const std::string& path) {
 }
 
 // An animation's control chunks; the frames after the first are not needed for the refusal.
-bool AnimatedPng(const std::string& path) {
+bool AnimatedPngOf(const std::string& path, std::uint8_t frames) {
     RawPngChunks chunks;
-    chunks.rawBeforeImageData = {{"acTL", {0, 0, 0, 3, 0, 0, 0, 0}},
+    chunks.rawBeforeImageData = {{"acTL", {0, 0, 0, frames, 0, 0, 0, 0}},
                                  {"fcTL", {0, 0, 0, 0, 0, 0, 0, 37, 0, 0, 0,  23, 0,
                                            0, 0, 0, 0, 0, 0, 0, 0,  1, 0, 10, 0,  0}}};
     return host_test::WriteRawPng(path, Pattern(4, 8, false), false, chunks);
+}
+
+bool AnimatedPng(const std::string& path) {
+    return AnimatedPngOf(path, 3);
+}
+
+// The message says one frame in the singular.
+bool AnimatedPngOfOneFrame(const std::string& path) {
+    return AnimatedPngOf(path, 1);
 }
 
 class RefusedFile : public ::testing::TestWithParam<RefusedCase> {};
@@ -513,14 +522,14 @@ TEST_P(RefusedFile, IsRefusedAndNothingIsWritten) {
               2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RefusedFile,
-                         ::testing::Values(RefusedCase{"MultiPageTiff", "pages.tif", MultiPageTiff,
-                                                       "multi-page TIFF file (3 pages)"},
-                                           RefusedCase{"AnimatedPng", "frames.png", AnimatedPng,
-                                                       "animated PNG file (3 frames)"}),
-                         [](const ::testing::TestParamInfo<RefusedCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedFile,
+    ::testing::Values(
+        RefusedCase{"MultiPageTiff", "pages.tif", MultiPageTiff, "multi-page TIFF file (3 pages)"},
+        RefusedCase{"AnimatedPng", "frames.png", AnimatedPng, "animated PNG file (3 frames)"},
+        RefusedCase{"AnimatedPngOfOneFrame", "frame.png", AnimatedPngOfOneFrame,
+                    "animated PNG file (1 frame);"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 // Across formats: the ICC profile, resolution, orientation and XMP go from a PNG to a TIFF and
 // back to a PNG through two runs; libtiff and libpng look at what each file says.
