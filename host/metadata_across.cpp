@@ -46,12 +46,15 @@ std::optional<std::vector<std::uint8_t>> ProfileOf(const PngChunk& chunk) {
     return Inflate(chunk.data.data() + end + 2, chunk.data.size() - end - 2, kMaxInflated);
 }
 
+bool IsXmp(const PngChunk& chunk) {
+    return chunk.type == "iTXt" && chunk.data.size() >= sizeof kXmpKeyword &&
+           std::memcmp(chunk.data.data(), kXmpKeyword, sizeof kXmpKeyword) == 0;
+}
+
 // iTXt: keyword, NUL, compression flag, method, language tag, NUL, translated keyword, NUL, text.
 std::optional<std::vector<std::uint8_t>> XmpOf(const PngChunk& chunk) {
-    const std::size_t keyword = EndOfField(chunk.data, 0);
-    if (keyword != sizeof kXmpKeyword - 1 ||
-        std::memcmp(chunk.data.data(), kXmpKeyword, keyword) != 0 ||
-        keyword + 2 >= chunk.data.size()) {
+    const std::size_t keyword = sizeof kXmpKeyword - 1;
+    if (!IsXmp(chunk) || keyword + 2 >= chunk.data.size()) {
         return std::nullopt;
     }
     const bool compressed = chunk.data[keyword + 1] != 0;
@@ -85,17 +88,36 @@ void ResolutionOf(const PngChunk& chunk, TiffTags* tags) {
     tags->resolutionUnit = metre ? std::uint16_t(3) : std::uint16_t(1);  // centimetre, none
 }
 
+// One profile and one XMP packet are inflated, however many chunks claim to be one: a file may
+// hold any number, each standing for tens of megabytes. A PNG holds one profile, and readers
+// (libpng among them) take the first and ignore the rest; of several XMP packets the last is
+// taken. A damaged one is not replaced by another.
 void TiffFromPng(const std::vector<PngChunk>& chunks, TiffTags* tags) {
+    const PngChunk* profile = nullptr;
+    const PngChunk* xmp = nullptr;
     for (const PngChunk& chunk : chunks) {
-        if (chunk.type == "iCCP") {
-            tags->iccProfile = ProfileOf(chunk).value_or(std::vector<std::uint8_t>{});
+        if (chunk.type == "iCCP" && profile == nullptr) {
+            profile = &chunk;
         } else if (chunk.type == "pHYs") {
             ResolutionOf(chunk, tags);
         } else if (chunk.type == "eXIf") {
             tags->orientation = ExifOrientation(chunk.data).value_or(tags->orientation);
-        } else if (chunk.type == "iTXt") {
-            tags->xmp = XmpOf(chunk).value_or(tags->xmp);
+        } else if (IsXmp(chunk)) {
+            xmp = &chunk;
         }
+    }
+    if (profile != nullptr) {
+        tags->iccProfile = ProfileOf(*profile).value_or(std::vector<std::uint8_t>{});
+    }
+    if (xmp != nullptr) {
+        tags->xmp = XmpOf(*xmp).value_or(std::vector<std::uint8_t>{});
+    }
+    // A TIFF must say its resolution; without one of its own the image gets the usual neutral
+    // 72 pixels an inch.
+    if (!tags->xResolution || !tags->yResolution) {
+        tags->xResolution = 72.0f;
+        tags->yResolution = 72.0f;
+        tags->resolutionUnit = std::uint16_t(2);  // the inch
     }
 }
 

@@ -5,19 +5,26 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "host/file_metadata.h"
 
 namespace host {
 
-// Call before libpng reads the first chunk. Also hands over acTL, the mark of an animation.
-void KeepChunksWhileReading(png_structp png);
+// The kept chunks as libpng reads them, in file order. They are collected here, one at a time,
+// rather than stored by libpng, whose store copies all it holds for each chunk it adds.
+struct ReadChunks {
+    std::vector<PngChunk> chunks;
+    bool outOfMemory = false;  // a chunk could not be copied; libpng was told to stop
+};
+
+// Call before libpng reads the first chunk; `into` must outlive the reading. Also hands over
+// acTL, the mark of an animation. A chunk may hold up to `fileBytes`, the whole file: larger
+// ones cannot be in it.
+void KeepChunksWhileReading(png_structp png, std::uint64_t fileBytes, ReadChunks* into);
 // Call before libpng writes the header.
 void KeepChunksWhileWriting(png_structp png);
-
-// What libpng has handed over so far, in file order.
-std::vector<PngChunk> HandedOverChunks(png_structp png, png_infop info);
 
 // For png_set_unknown_chunks: entries that point into `chunks`, which must outlive them.
 std::vector<png_unknown_chunk> ChunksToWrite(const std::vector<PngChunk>& chunks);

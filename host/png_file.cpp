@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <vector>
@@ -108,12 +109,12 @@ struct Header {
     int colourType;
 };
 
-bool ReadHeader(PngHandle& reader, Cursor* cursor, Header* header) {
+bool ReadHeader(PngHandle& reader, Cursor* cursor, ReadChunks* chunks, Header* header) {
     if (setjmp(reader.error.jump)) {
         return false;
     }
     png_set_read_fn(reader.png, cursor, ReadFromInput);
-    KeepChunksWhileReading(reader.png);
+    KeepChunksWhileReading(reader.png, cursor->input->size(), chunks);
     png_read_info(reader.png, reader.info);
     int interlace = 0;
     png_get_IHDR(reader.png, reader.info, &header->width, &header->height, &header->bitDepth,
@@ -226,8 +227,7 @@ Transparency TransparencyOf(const std::vector<PngChunk>& chunks, const Header& h
 
 // Once the pixels are read: every chunk the file held, but those the samples took over.
 std::vector<PngChunk> ChunksToKeep(const PngHandle& reader, const Header& header,
-                                   bool transparencyIsAlpha) {
-    std::vector<PngChunk> chunks = HandedOverChunks(reader.png, reader.info);
+                                   std::vector<PngChunk> chunks, bool transparencyIsAlpha) {
     RemoveChunks(&chunks, "acTL");  // out of place after the image data, and no longer true
     if (transparencyIsAlpha) {
         RemoveChunks(&chunks, "tRNS");
@@ -247,7 +247,7 @@ void CheckStillImage(const std::vector<PngChunk>& chunks, const std::string& pat
         const std::uint32_t count = std::uint32_t(animation->data[0]) << 24 |
                                     std::uint32_t(animation->data[1]) << 16 |
                                     std::uint32_t(animation->data[2]) << 8 | animation->data[3];
-        frames = " (" + std::to_string(count) + " frames)";
+        frames = " (" + std::to_string(count) + (count == 1 ? " frame)" : " frames)");
     }
     Fail(path, "animated PNG file" + frames + "; only still images are supported");
 }
@@ -298,6 +298,20 @@ void ExpandPalette(const PngHandle& reader, const PngChunk* transparency, Docume
     }
 }
 
+// Memory that libpng or the chunks' copies could not have is std::bad_alloc, whether libpng
+// failed or went on without what it was reading.
+void CheckMemory(const PngHandle& reader, const ReadChunks& chunks) {
+    if (reader.outOfMemory || chunks.outOfMemory) {
+        throw std::bad_alloc();
+    }
+}
+
+[[noreturn]] void FailReading(const std::string& path, const PngHandle& reader,
+                              const ReadChunks& chunks) {
+    CheckMemory(reader, chunks);
+    Fail(path, reader.error.message);
+}
+
 }  // namespace
 
 Document ReadPng(InputFile& input, const ShapeCheck& check) {
@@ -308,12 +322,15 @@ Document ReadPng(InputFile& input, const ShapeCheck& check) {
         throw std::bad_alloc();
     }
     Cursor cursor{&input, 0};
+    ReadChunks chunks;
     Header header{};
-    if (!ReadHeader(reader, &cursor, &header)) {
-        Fail(path, reader.error.message);
+    if (!ReadHeader(reader, &cursor, &chunks, &header)) {
+        FailReading(path, reader, chunks);
     }
-    // Those before the image data; the rest come with the rows.
-    const std::vector<PngChunk> headerChunks = HandedOverChunks(reader.png, reader.info);
+    CheckMemory(reader, chunks);
+    // Those before the image data, kept apart while the rows bring the rest into `chunks`.
+    std::vector<PngChunk> headerChunks = std::move(chunks.chunks);
+    chunks.chunks.clear();
     CheckStillImage(headerChunks, path);
     const ColourLayout* layout = LayoutOf(header.colourType);
     if (layout == nullptr) {
@@ -329,7 +346,7 @@ Document ReadPng(InputFile& input, const ShapeCheck& check) {
         check(ImageShape{header.width, header.height, planes, header.bitDepth == 16 ? 16 : 8});
     }
     if (!SetTransforms(reader, header, transparency.key.has_value())) {
-        Fail(path, reader.error.message);
+        FailReading(path, reader, chunks);
     }
     Document document(int(header.width), int(header.height), planes,
                       header.bitDepth == 16 ? 16 : 8);
@@ -338,15 +355,19 @@ Document ReadPng(InputFile& input, const ShapeCheck& check) {
         rows[y] = document.row(y);
     }
     if (!ReadRows(reader, rows.data())) {
-        Fail(path, reader.error.message);
+        FailReading(path, reader, chunks);
     }
+    CheckMemory(reader, chunks);
     if (header.colourType == PNG_COLOR_TYPE_PALETTE) {
         ExpandPalette(reader, transparency.chunk, &document);
     }
     if (transparency.key) {
         ApplyColourKey(*transparency.key, &document);
     }
-    document.metadata().pngChunks = ChunksToKeep(reader, header, transparency.alphaPlane);
+    headerChunks.insert(headerChunks.end(), std::make_move_iterator(chunks.chunks.begin()),
+                        std::make_move_iterator(chunks.chunks.end()));
+    document.metadata().pngChunks =
+        ChunksToKeep(reader, header, std::move(headerChunks), transparency.alphaPlane);
     if (document.depth() == 16) {
         document.MapFileSamplesToHost();
     }

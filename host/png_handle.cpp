@@ -1,6 +1,7 @@
 #include "host/png_handle.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace host {
 namespace {
@@ -14,11 +15,24 @@ void OnError(png_structp png, png_const_charp message) {
 // Warnings are about what libpng tolerated; the file is read or written all the same.
 void OnWarning(png_structp, png_const_charp) {}
 
+png_voidp Allocate(png_structp png, png_alloc_size_t size) {
+    void* memory = std::malloc(size);
+    if (memory == nullptr) {
+        static_cast<PngHandle*>(png_get_mem_ptr(png))->outOfMemory = true;
+    }
+    return memory;
+}
+
+void Release(png_structp, png_voidp memory) {
+    std::free(memory);
+}
+
 }  // namespace
 
 PngHandle::PngHandle(Mode mode) : mode_(mode) {
     png = mode == Mode::Read
-              ? png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, OnError, OnWarning)
+              ? png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &error, OnError, OnWarning, this,
+                                         Allocate, Release)
               : png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnError, OnWarning);
     if (png != nullptr) {
         info = png_create_info_struct(png);

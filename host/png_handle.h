@@ -25,6 +25,9 @@ class PngHandle {
     png_structp png = nullptr;
     png_infop info = nullptr;
     PngError error{};
+    // Reading: libpng could not have memory it asked for. It bears some such failures with a
+    // warning, dropping what it was reading (a chunk), so the reader checks this after success too.
+    bool outOfMemory = false;
 
   private:
     Mode mode_;

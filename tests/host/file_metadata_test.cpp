@@ -333,10 +333,31 @@ RawPngChunks ManyTexts(int count) {
     return chunks;
 }
 
-std::vector<std::string> ManyTextTypes(int count) {
-    std::vector<std::string> types((std::size_t(count) + 1) / 2, "tEXt");
+// As many text chunks as a hostile file may hold, written as they are: every other one empty, the
+// rest numbered, so that each one's place shows.
+RawPngChunks ManyRawTexts(int count) {
+    RawPngChunks chunks;
+    for (int i = 0; i < count; ++i) {
+        const std::string text =
+            i % 2 == 0 ? "" : "Note" + std::string(1, '\0') + std::to_string(i);
+        chunks.rawBeforeImageData.push_back({"tEXt", {text.begin(), text.end()}});
+    }
+    return chunks;
+}
+
+// Text and XMP above libpng's own limit for a chunk (8 MB).
+RawPngChunks LargeTextAndXmp() {
+    RawPngChunks chunks;
+    chunks.texts = {
+        {PNG_TEXT_COMPRESSION_NONE, "Comment", std::string(9'000'000, 'c'), false},
+        {PNG_ITXT_COMPRESSION_NONE, "XML:com.adobe.xmp", kXmp + std::string(9'000'000, ' '), true}};
+    return chunks;
+}
+
+std::vector<std::string> TextTypes(int before, int after) {
+    std::vector<std::string> types(std::size_t(before), "tEXt");
     types.push_back("IDAT");
-    types.insert(types.end(), std::size_t(count) / 2, "tEXt");
+    types.insert(types.end(), std::size_t(after), "tEXt");
     return types;
 }
 
@@ -349,7 +370,9 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 TextExifTimeBackground(),
                 {"cICP", "bKGD", "eXIf", "pHYs", "tEXt", "iTXt", "IDAT", "tIME", "zTXt", "iTXt"}},
-        PngCase{"GreyManyTexts", 1, 8, true, ManyTexts(1201), ManyTextTypes(1201)},
+        PngCase{"GreyManyTexts", 1, 8, true, ManyTexts(1201), TextTypes(601, 600)},
+        PngCase{"GreyThirtyThousandTexts", 1, 8, false, ManyRawTexts(30000), TextTypes(30000, 0)},
+        PngCase{"RgbLargeTextAndXmp", 3, 8, false, LargeTextAndXmp(), {"tEXt", "IDAT", "iTXt"}},
         PngCase{"GreyTransparentWithProfile",
                 1,
                 8,
@@ -457,12 +480,21 @@ bool MultiPageTiff(const std::string& path) {
 }
 
 // An animation's control chunks; the frames after the first are not needed for the refusal.
-bool AnimatedPng(const std::string& path) {
+bool AnimatedPngOf(const std::string& path, std::uint8_t frames) {
     RawPngChunks chunks;
-    chunks.rawBeforeImageData = {{"acTL", {0, 0, 0, 3, 0, 0, 0, 0}},
+    chunks.rawBeforeImageData = {{"acTL", {0, 0, 0, frames, 0, 0, 0, 0}},
                                  {"fcTL", {0, 0, 0, 0, 0, 0, 0, 37, 0, 0, 0,  23, 0,
                                            0, 0, 0, 0, 0, 0, 0, 0,  1, 0, 10, 0,  0}}};
     return host_test::WriteRawPng(path, Pattern(4, 8, false), false, chunks);
+}
+
+bool AnimatedPng(const std::string& path) {
+    return AnimatedPngOf(path, 3);
+}
+
+// The message says one frame in the singular.
+bool AnimatedPngOfOneFrame(const std::string& path) {
+    return AnimatedPngOf(path, 1);
 }
 
 class RefusedFile : public ::testing::TestWithParam<RefusedCase> {};
@@ -490,14 +522,14 @@ TEST_P(RefusedFile, IsRefusedAndNothingIsWritten) {
               2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RefusedFile,
-                         ::testing::Values(RefusedCase{"MultiPageTiff", "pages.tif", MultiPageTiff,
-                                                       "multi-page TIFF file (3 pages)"},
-                                           RefusedCase{"AnimatedPng", "frames.png", AnimatedPng,
-                                                       "animated PNG file (3 frames)"}),
-                         [](const ::testing::TestParamInfo<RefusedCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedFile,
+    ::testing::Values(
+        RefusedCase{"MultiPageTiff", "pages.tif", MultiPageTiff, "multi-page TIFF file (3 pages)"},
+        RefusedCase{"AnimatedPng", "frames.png", AnimatedPng, "animated PNG file (3 frames)"},
+        RefusedCase{"AnimatedPngOfOneFrame", "frame.png", AnimatedPngOfOneFrame,
+                    "animated PNG file (1 frame);"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 // Across formats: the ICC profile, resolution, orientation and XMP go from a PNG to a TIFF and
 // back to a PNG through two runs; libtiff and libpng look at what each file says.
@@ -514,6 +546,7 @@ struct AcrossCase {
     float xResolution;
     float yResolution;
     int resolutionUnit;
+    std::size_t xmpPadding = 0;  // spaces after the packet
 };
 
 void PrintTo(const AcrossCase& c, std::ostream* out) {
@@ -574,7 +607,8 @@ TEST_P(AcrossFormats, PngToTiffAndBackKeepsProfileResolutionOrientationAndXmp) {
     RawPngChunks chunks = Chunks({}, IccProfile(c.planes == 1 ? "GRAY" : "RGB "), -1, 0,
                                  c.pixelsPerUnitX, c.pixelsPerUnitY, c.physUnit);
     chunks.exif = ExifWithOrientation(c.orientation);
-    chunks.texts = {{c.xmpCompression, "XML:com.adobe.xmp", kXmp, false},
+    const std::string xmp = kXmp + std::string(c.xmpPadding, ' ');
+    chunks.texts = {{c.xmpCompression, "XML:com.adobe.xmp", xmp, false},
                     {PNG_TEXT_COMPRESSION_NONE, "Copyright", "stays behind", false}};
     ASSERT_TRUE(host_test::WriteRawPng(png, Pattern(c.planes, c.bits, false), false, chunks));
     for (const auto& [from, to] : {std::pair{png, tiff}, std::pair{tiff, back}}) {
@@ -590,7 +624,7 @@ TEST_P(AcrossFormats, PngToTiffAndBackKeepsProfileResolutionOrientationAndXmp) {
     EXPECT_FLOAT_EQ(between.xResolution, c.xResolution);
     EXPECT_FLOAT_EQ(between.yResolution, c.yResolution);
     EXPECT_EQ(between.resolutionUnit, c.resolutionUnit);
-    EXPECT_EQ(TiffXmp(tiff), kXmp);
+    EXPECT_EQ(TiffXmp(tiff), xmp);
 
     host_test::RawPngMetadata in, out;
     ASSERT_TRUE(host_test::ReadRawPngMetadata(png, &in));
@@ -602,27 +636,47 @@ TEST_P(AcrossFormats, PngToTiffAndBackKeepsProfileResolutionOrientationAndXmp) {
     EXPECT_EQ(out.physUnit, in.physUnit);
     ASSERT_FALSE(out.exif.empty());
     EXPECT_EQ(OrientationIn(out.exif), c.orientation);
-    EXPECT_EQ(TextOf(out, "XML:com.adobe.xmp"), kXmp);
+    EXPECT_EQ(TextOf(out, "XML:com.adobe.xmp"), xmp);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AcrossFormats,
-    ::testing::Values(AcrossCase{"Rgb8PerMetre", 3, 8, 2835, 3780, PNG_RESOLUTION_METER,
-                                 ORIENTATION_RIGHTTOP, PNG_ITXT_COMPRESSION_NONE, 28.35f, 37.8f,
-                                 RESUNIT_CENTIMETER},
-                      AcrossCase{"Grey16AspectOnlyCompressedXmp", 1, 16, 2, 3,
-                                 PNG_RESOLUTION_UNKNOWN, ORIENTATION_LEFTBOT,
-                                 PNG_ITXT_COMPRESSION_zTXt, 2.0f, 3.0f, RESUNIT_NONE}),
+    ::testing::Values(
+        AcrossCase{"Rgb8PerMetre", 3, 8, 2835, 3780, PNG_RESOLUTION_METER, ORIENTATION_RIGHTTOP,
+                   PNG_ITXT_COMPRESSION_NONE, 28.35f, 37.8f, RESUNIT_CENTIMETER},
+        AcrossCase{"Grey16AspectOnlyCompressedXmp", 1, 16, 2, 3, PNG_RESOLUTION_UNKNOWN,
+                   ORIENTATION_LEFTBOT, PNG_ITXT_COMPRESSION_zTXt, 2.0f, 3.0f, RESUNIT_NONE},
+        // Above libpng's own limit for a chunk (8 MB).
+        AcrossCase{"Rgb8XmpOf9MB", 3, 8, 2835, 2835, PNG_RESOLUTION_METER, ORIENTATION_LEFTTOP,
+                   PNG_ITXT_COMPRESSION_NONE, 28.35f, 28.35f, RESUNIT_CENTIMETER, 9'000'000}),
     [](const ::testing::TestParamInfo<AcrossCase>& info) { return info.param.name; });
 
-// A TIFF in inches becomes a PNG in pixels a metre, with its profile and orientation.
-TEST(AcrossFormats, TiffInchesToPng) {
+// A TIFF in inches becomes a PNG in pixels a metre, rounded to the nearest, with its profile, and
+// with an Exif block only for an orientation other than the plain one.
+struct TiffToPngCase {
+    const char* name;
+    float xResolution;
+    float yResolution;
+    int orientation;  // 0: none written
+    std::uint32_t pixelsPerMetreX;
+    std::uint32_t pixelsPerMetreY;
+    int exifOrientation;  // 0: no eXIf chunk
+};
+
+void PrintTo(const TiffToPngCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TiffToPng : public ::testing::TestWithParam<TiffToPngCase> {};
+
+TEST_P(TiffToPng, KeepsProfileResolutionAndOrientation) {
+    const TiffToPngCase& c = GetParam();
     ScratchFolder folder;
     const std::string tiff = folder.File("in.tif");
     const std::string png = folder.File("out.png");
     const RawTiffTags tags =
-        Tags(EXTRASAMPLE_UNASSALPHA, ORIENTATION_BOTRIGHT, COMPRESSION_LZW, PREDICTOR_HORIZONTAL,
-             IccProfile("RGB "), 300.0f, 150.0f, RESUNIT_INCH);
+        Tags(EXTRASAMPLE_UNASSALPHA, c.orientation, COMPRESSION_LZW, PREDICTOR_HORIZONTAL,
+             IccProfile("RGB "), c.xResolution, c.yResolution, RESUNIT_INCH);
     ASSERT_TRUE(host_test::WriteRawTiff(tiff, Pattern(3, 8, false), {}, tags));
     const host_test::ToolRun run = host_test::RunTool({tiff, png});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -630,10 +684,43 @@ TEST(AcrossFormats, TiffInchesToPng) {
     host_test::RawPngMetadata out;
     ASSERT_TRUE(host_test::ReadRawPngMetadata(png, &out));
     EXPECT_EQ(out.iccProfile, tags.iccProfile);
-    EXPECT_EQ(out.pixelsPerUnitX, 11811u);  // 300 / 0.0254, rounded
-    EXPECT_EQ(out.pixelsPerUnitY, 5906u);
+    EXPECT_EQ(out.pixelsPerUnitX, c.pixelsPerMetreX);
+    EXPECT_EQ(out.pixelsPerUnitY, c.pixelsPerMetreY);
     EXPECT_EQ(out.physUnit, PNG_RESOLUTION_METER);
-    EXPECT_EQ(OrientationIn(out.exif), ORIENTATION_BOTRIGHT);
+    if (c.exifOrientation == 0) {
+        EXPECT_TRUE(out.exif.empty());
+    } else {
+        ASSERT_FALSE(out.exif.empty());
+        EXPECT_EQ(OrientationIn(out.exif), c.exifOrientation);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TiffToPng,
+    ::testing::Values(
+        // 300 and 150 / 0.0254: 11811.02 and 5905.51.
+        TiffToPngCase{"Inches300By150", 300.0f, 150.0f, ORIENTATION_BOTRIGHT, 11811, 5906,
+                      ORIENTATION_BOTRIGHT},
+        // 72 / 0.0254 = 2834.65.
+        TiffToPngCase{"Inches72PlainOrientation", 72.0f, 72.0f, ORIENTATION_TOPLEFT, 2835, 2835, 0},
+        TiffToPngCase{"Inches72NoOrientation", 72.0f, 72.0f, 0, 2835, 2835, 0}),
+    [](const ::testing::TestParamInfo<TiffToPngCase>& info) { return info.param.name; });
+
+// A TIFF must say its resolution: a PNG that says none gives the neutral 72 pixels an inch.
+TEST(AcrossFormats, PngWithoutResolutionGivesTiffOf72PixelsAnInch) {
+    ScratchFolder folder;
+    const std::string png = folder.File("in.png");
+    const std::string tiff = folder.File("out.tif");
+    ASSERT_TRUE(host_test::WriteRawPng(png, Pattern(3, 8, false), false));
+    const host_test::ToolRun run = host_test::RunTool({png, tiff});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    RawTiffTags out;
+    int pages = 0;
+    ASSERT_TRUE(host_test::ReadRawTiffTags(tiff, &out, &pages));
+    EXPECT_EQ(out.xResolution, 72.0f);
+    EXPECT_EQ(out.yResolution, 72.0f);
+    EXPECT_EQ(out.resolutionUnit, RESUNIT_INCH);
 }
 
 }  // namespace

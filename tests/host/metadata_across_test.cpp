@@ -42,21 +42,28 @@ Bytes CutShort(Bytes data, std::size_t by) {
     return data;
 }
 
-void ExpectNothingCarried(const PngChunk& chunk) {
+void ExpectNothingCarried(const std::vector<PngChunk>& chunks) {
     FileMetadata metadata;
     metadata.source = FileFormat::Png;
-    metadata.pngChunks = {chunk};
+    metadata.pngChunks = chunks;
     host::CarryAcross(FileFormat::Tiff, &metadata);
     const host::TiffTags plain;
     EXPECT_TRUE(metadata.tiff.iccProfile.empty());
     EXPECT_TRUE(metadata.tiff.xmp.empty());
     EXPECT_EQ(metadata.tiff.orientation, plain.orientation);
-    EXPECT_FALSE(metadata.tiff.xResolution.has_value());
+    // The neutral resolution of a PNG that says none.
+    EXPECT_EQ(metadata.tiff.xResolution, 72.0f);
+    EXPECT_EQ(metadata.tiff.yResolution, 72.0f);
+    EXPECT_EQ(metadata.tiff.resolutionUnit, 2);
 }
 
 struct DamagedCase {
     const char* name;
     PngChunk chunk;
+    // Sound chunks of the same kind that do not stand in for a damaged one (the first profile is
+    // the profile, the last XMP packet the packet); they go before `chunk`, or after it.
+    std::vector<PngChunk> before = {};
+    std::vector<PngChunk> after = {};
 };
 
 void PrintTo(const DamagedCase& c, std::ostream* out) {
@@ -66,10 +73,22 @@ void PrintTo(const DamagedCase& c, std::ostream* out) {
 class DamagedChunk : public ::testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedChunk, IsLeftBehind) {
-    ExpectNothingCarried(GetParam().chunk);
+    const DamagedCase& c = GetParam();
+    std::vector<PngChunk> chunks = c.before;
+    chunks.push_back(c.chunk);
+    chunks.insert(chunks.end(), c.after.begin(), c.after.end());
+    ExpectNothingCarried(chunks);
 }
 
 const std::string kXmpKey = "XML:com.adobe.xmp";
+
+PngChunk Profile(const Bytes& profile) {
+    return {"iCCP", Concat({Text("p"), {0, 0}, Deflated(profile)}), {}};
+}
+
+PngChunk Xmp(const std::string& packet) {
+    return {"iTXt", Concat({Text(kXmpKey), {0, 0, 0, 0, 0}, Text(packet)}), {}};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DamagedChunk,
@@ -83,6 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"XmpWithoutLanguageEnd", {"iTXt", Concat({Text(kXmpKey), {0, 0, 0}}), {}}},
         DamagedCase{"XmpCompressedGarbage",
                     {"iTXt", Concat({Text(kXmpKey), {0, 1, 0, 0, 0}, Text("not zlib")}), {}}},
+        DamagedCase{"LastXmpCompressedGarbage",
+                    {"iTXt", Concat({Text(kXmpKey), {0, 1, 0, 0, 0}, Text("not zlib")}), {}},
+                    {Xmp("<x:xmpmeta/>")}},
+        DamagedCase{
+            "FirstProfileCutShort",
+            {"iCCP", CutShort(Concat({Text("p"), {0, 0}, Deflated(Bytes(5000, 7))}), 6), {}},
+            {},
+            {Profile(Bytes(300, 5))}},
         DamagedCase{"OtherTextIsNotXmp",
                     {"iTXt", Concat({Text("XML:com.adobe.xmpx"), {0, 0, 0, 0, 0}, Text("x")}), {}}},
         DamagedCase{"ResolutionTooShort", {"pHYs", {0, 0, 0, 1, 0, 0, 0, 1}, {}}},
@@ -99,26 +126,62 @@ INSTANTIATE_TEST_SUITE_P(
              {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0,
               3,   0,   0, 0,  1, 0, 9, 0, 0, 0, 0,    0,    0},
              {}}},
+        DamagedCase{"ExifEntryOneByteShort",
+                    {"eXIf",
+                     {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0},
+                     {}}},
         DamagedCase{"ExifNotTiff", {"eXIf", Text("Exif"), {}}}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
 
 // A small chunk that inflates past any real profile is not inflated to the end.
 TEST(CarryAcross, LeavesBehindAProfileOf65MiB) {
-    ExpectNothingCarried({"iCCP", Concat({Text("p"), {0, 0}, Deflated(Bytes(65 << 20, 0))}), {}});
+    ExpectNothingCarried({{"iCCP", Concat({Text("p"), {0, 0}, Deflated(Bytes(65 << 20, 0))}), {}}});
 }
 
-// Little-endian Exif with the orientation after another entry is read too.
-TEST(CarryAcross, FindsOrientationInLittleEndianExif) {
+// A PNG holds one profile, and readers take the first; of several XMP packets the last is taken.
+TEST(CarryAcross, TakesTheFirstProfileAndTheLastXmp) {
     FileMetadata metadata;
     metadata.source = FileFormat::Png;
-    metadata.pngChunks = {
-        {"eXIf",
-         {'I', 'I', 42, 0,    8,    0, 0, 0, 2, 0, 0x0F, 0x01, 2, 0, 1, 0, 0, 0, 'C',
-          0,   0,   0,  0x12, 0x01, 3, 0, 1, 0, 0, 0,    5,    0, 0, 0, 0, 0, 0, 0},
-         {}}};
+    metadata.pngChunks = {Profile(Bytes(300, 1)), Xmp("<first/>"), Profile(Bytes(300, 2)),
+                          Xmp("<last/>")};
     host::CarryAcross(FileFormat::Tiff, &metadata);
-    EXPECT_EQ(metadata.tiff.orientation, 5);
+    EXPECT_EQ(metadata.tiff.iccProfile, Bytes(300, 1));
+    EXPECT_EQ(metadata.tiff.xmp, Text("<last/>"));
 }
+
+// The orientation of an Exif block goes across wherever its entry stands.
+struct ExifCase {
+    const char* name;
+    Bytes exif;
+    int orientation;
+};
+
+void PrintTo(const ExifCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ExifOrientationFound : public ::testing::TestWithParam<ExifCase> {};
+
+TEST_P(ExifOrientationFound, GoesAcross) {
+    FileMetadata metadata;
+    metadata.source = FileFormat::Png;
+    metadata.pngChunks = {{"eXIf", GetParam().exif, {}}};
+    host::CarryAcross(FileFormat::Tiff, &metadata);
+    EXPECT_EQ(metadata.tiff.orientation, GetParam().orientation);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExifOrientationFound,
+    ::testing::Values(
+        ExifCase{"LittleEndianAfterAnotherEntry",
+                 {'I', 'I', 42, 0,    8,    0, 0, 0, 2, 0, 0x0F, 0x01, 2, 0, 1, 0, 0, 0, 'C',
+                  0,   0,   0,  0x12, 0x01, 3, 0, 1, 0, 0, 0,    5,    0, 0, 0, 0, 0, 0, 0},
+                 5},
+        // No offset of a next directory after the one entry: the block ends with it.
+        ExifCase{"BlockEndsRightAfterTheEntry",
+                 {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0},
+                 6}),
+    [](const ::testing::TestParamInfo<ExifCase>& info) { return info.param.name; });
 
 // Nothing goes across when the output is in the input's own format.
 TEST(CarryAcross, LeavesTheSameFormatAlone) {

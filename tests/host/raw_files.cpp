@@ -742,6 +742,7 @@ bool ReadMetadataBody(png_structp png, png_infop info, PngJump* jump, std::FILE*
         return false;
     }
     png_init_io(png, file);
+    png_set_chunk_malloc_max(png, 0);  // libpng would drop text over 8 MB
     png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     return true;
 }

@@ -3,14 +3,20 @@
 // would end the process with its own message), a module the loader cannot map is out of memory.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "host/host_error.h"
 #include "host/image_file.h"
 #include "host/plugin_module.h"
+#include "raw_files.h"
 #include "run_tool.h"
 #include "test_support.h"
 #include "tests/address_space_limit.h"
@@ -77,6 +83,38 @@ TEST(PluginModule, AMissingModuleKeepsTheLoadersAccount) {
         EXPECT_NE(std::string(error.what()).find(std::strerror(ENOENT)), std::string::npos)
             << error.what();
         EXPECT_EQ(std::string(error.what()).find("out of memory"), std::string::npos);
+    }
+}
+
+// Run in a child: reads a PNG whose one text chunk needs more than `room`; exits 0 when that is
+// out of memory, 1 when the chunk was left out without a word.
+[[noreturn]] void ReadWithRoomOf(const std::string& path, std::uint64_t room) {
+    test_build::LimitAddressSpaceToRoomOf(room);
+    try {
+        const host::Document document = host::ReadImageFile(path);
+        std::fprintf(stderr, "read with %zu chunks\n", document.metadata().pngChunks.size());
+        std::exit(1);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "out of memory\n");
+        std::exit(0);
+    }
+}
+
+// libpng's copy of the chunk cannot be had, then only the host's own copy of it.
+TEST(PngChunkDeathTest, AChunkWithoutRoomIsOutOfMemoryNotLeftOut) {
+    if (kSanitized) {
+        GTEST_SKIP() << "the sanitizers' runtime cannot run under an address-space limit";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchFolder folder;
+    const std::string input = folder.File("text.png");
+    host_test::RawPngChunks chunks;
+    chunks.texts = {{PNG_TEXT_COMPRESSION_NONE, "Comment", std::string(64 << 20, 'c'), false}};
+    host_test::RawImage image{4, 4, 1, 8, false, std::vector<std::uint8_t>(16, 9)};
+    ASSERT_TRUE(host_test::WriteRawPng(input, image, false, chunks));
+    for (const std::uint64_t room : {std::uint64_t{32} << 20, std::uint64_t{96} << 20}) {
+        EXPECT_EXIT(ReadWithRoomOf(input, room), ::testing::ExitedWithCode(0), "out of memory")
+            << room;
     }
 }
 
