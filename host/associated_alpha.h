@@ -4,9 +4,10 @@
 //
 // Division and multiplication round, and neither the 16-bit host range nor float division can
 // invert every stored sample, so the stored samples are kept: a colour sample whose document value
-// and alpha are still those it was loaded as is written back exactly as the file held it. A pixel
-// of alpha 0 shows no colour: the document holds a neighbour's there (see transparent_fill.h) and
-// the file gets back what it held, or 0 for a pixel whose alpha a filter changed to 0.
+// and alpha are still those it was loaded as (float ones: or the value in [0, 1] the filter takes
+// them as) is written back exactly as the file held it. A pixel of alpha 0 shows no colour: the
+// document holds a neighbour's there (see transparent_fill.h) and the file gets back what it held,
+// or 0 for a pixel whose alpha a filter changed to 0.
 #pragma once
 
 #include <cstdint>
@@ -27,5 +28,9 @@ void DivideOutAlpha(Document* document);
 // Saving: rows y0 .. y0 + rows - 1 as the file stores them (colour multiplied by alpha, 16-bit
 // samples in the file's range), packed, into `fileRows`.
 void MultiplyInAlpha(const Document& document, int y0, int rows, std::uint8_t* fileRows);
+
+// Saving to a format that holds unassociated alpha: the same rows with colour left divided by
+// alpha. Alpha the filter left alone is written as stored, 16-bit alpha too.
+void UnassociatedAlphaRows(const Document& document, int y0, int rows, std::uint8_t* fileRows);
 
 }  // namespace host

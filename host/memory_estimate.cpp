@@ -17,12 +17,14 @@ namespace {
 // Peak resident bytes per pixel of whole runs on 12-megapixel images, by planes and depth (8, 16,
 // 32 bits), rounded up. Measured with the settings that need the most: one radius blurred at
 // full size while the other is decimated, so both blurs and the full-size one's buffers are held
-// at once. 16-bit documents also keep the file's own samples.
+// at once. 16-bit documents also keep the file's own samples; 8-bit ones with transparent pixels
+// and float ones with transparent pixels or samples outside [0, 1] keep a copy of the file's
+// samples too (its size is added to the measured figures).
 constexpr double kBytesPerPixel[4][3] = {
-    {15, 19, 21},  // grey
-    {21, 29, 33},  // grey and alpha
-    {31, 43, 49},  // RGB
-    {39, 61, 81},  // RGBA
+    {15, 19, 25},  // grey
+    {23, 29, 41},  // grey and alpha
+    {31, 43, 61},  // RGB
+    {43, 61, 97},  // RGBA
 };
 // The program, its libraries and its threads, whatever the image.
 constexpr double kFixedBytes = 64.0 * (1 << 20);

@@ -15,13 +15,13 @@
 #include <optional>
 #include <vector>
 
+#include "host/file_samples.h"
 #include "host/host_error.h"
 #include "host/image_file.h"
 #include "host/input_file.h"
 #include "host/png_chunks.h"
 #include "host/png_colour_key.h"
 #include "host/png_handle.h"
-#include "host/sample_mapping.h"
 
 namespace host {
 namespace {
@@ -368,9 +368,7 @@ Document ReadPng(InputFile& input, const ShapeCheck& check) {
                         std::make_move_iterator(chunks.chunks.end()));
     document.metadata().pngChunks =
         ChunksToKeep(reader, header, std::move(headerChunks), transparency.alphaPlane);
-    if (document.depth() == 16) {
-        document.MapFileSamplesToHost();
-    }
+    FromFileSamples(&document);
     return document;
 }
 
@@ -408,9 +406,9 @@ void FlushSink(png_structp png) {
     }
 }
 
-// `scratch` holds one row of file samples for 16-bit documents.
+// `scratch` holds one row of file samples where the document's pixels are not those.
 bool WriteRows(PngHandle& writer, Sink* sink, const Document& document,
-               const std::vector<png_unknown_chunk>& chunks, std::uint16_t* scratch) {
+               const std::vector<png_unknown_chunk>& chunks, std::uint8_t* scratch) {
     if (setjmp(writer.error.jump)) {
         return false;
     }
@@ -426,13 +424,12 @@ bool WriteRows(PngHandle& writer, Sink* sink, const Document& document,
     if (document.depth() == 16) {
         png_set_swap(writer.png);
     }
-    const std::size_t samples = document.packedRowBytes() / document.bytesPerSample();
+    const bool asTheyStand = PixelsAreFileSamples(document);
     for (int y = 0; y < document.height(); ++y) {
         const std::uint8_t* row = document.row(y);
-        if (document.depth() == 16) {
-            HostToFile16(reinterpret_cast<const std::uint16_t*>(row), document.fileSamples(y),
-                         scratch, samples);
-            row = reinterpret_cast<const std::uint8_t*>(scratch);
+        if (!asTheyStand) {
+            ToFileSamples(document, y, 1, scratch);
+            row = scratch;
         }
         png_write_row(writer.png, row);
     }
@@ -452,7 +449,8 @@ void WritePng(const std::string& path, const Document& document) {
     if (writer.info == nullptr) {
         throw std::bad_alloc();
     }
-    std::vector<std::uint16_t> scratch(document.depth() == 16 ? document.packedRowBytes() / 2 : 0);
+    std::vector<std::uint8_t> scratch(PixelsAreFileSamples(document) ? 0
+                                                                     : document.packedRowBytes());
     const std::vector<png_unknown_chunk> chunks = ChunksToWrite(document.metadata().pngChunks);
     Sink sink{file.get(), 0};
     if (!WriteRows(writer, &sink, document, chunks, scratch.data())) {

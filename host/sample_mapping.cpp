@@ -1,6 +1,8 @@
 #include "host/sample_mapping.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace host {
 namespace {
@@ -94,6 +96,15 @@ void HostToFile16(const std::uint16_t* hostSamples, const std::uint16_t* origina
         const std::uint16_t host = hostSamples[i];
         fileSamples[i] = toHost[originals[i]] == host ? originals[i] : toFile[host];
     }
+}
+
+float AsFiltered(float sample) {
+    return sample >= 0.0f ? std::min(sample, 1.0f) : 0.0f;
+}
+
+bool UnchangedFloat(float loaded, float now) {
+    // Bit for bit first, so that a NaN left alone counts as unchanged.
+    return std::memcmp(&loaded, &now, sizeof now) == 0 || AsFiltered(loaded) == now;
 }
 
 }  // namespace host

@@ -1,4 +1,5 @@
-// Mapping between 16-bit file samples (0..65535) and the host's 16-bit range (0..32768).
+// Mapping between 16-bit file samples (0..65535) and the host's 16-bit range (0..32768), and how
+// the filter takes float samples.
 //
 // Both directions round to nearest, so every host value survives a save and load unchanged, and a
 // file value comes back within one step of the coarser host range.
@@ -26,5 +27,11 @@ void HostToFile16(const std::uint16_t* hostSamples, std::uint16_t* fileSamples, 
 void FileToHost16(std::uint16_t* samples, std::uint16_t* originals, std::size_t count);
 void HostToFile16(const std::uint16_t* hostSamples, const std::uint16_t* originals,
                   std::uint16_t* fileSamples, std::size_t count);
+
+// The filter takes a float sample as the nearest value in [0, 1] (NaN as 0) and gives back that
+// value where it changes nothing: the float counterpart of the coarser host range above.
+float AsFiltered(float sample);
+// Whether `now` is still `loaded` for the filter: the same bits, or the value it takes `loaded` as.
+bool UnchangedFloat(float loaded, float now);
 
 }  // namespace host

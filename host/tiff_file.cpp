@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "host/associated_alpha.h"
+#include "host/file_samples.h"
 #include "host/host_error.h"
 #include "host/input_file.h"
-#include "host/sample_mapping.h"
 #include "host/tiff_byte_counts.h"
 #include "host/tiff_chunks.h"
 #include "host/tiff_data_check.h"
@@ -412,11 +412,7 @@ Document ReadTiff(InputFile& input, const ShapeCheck& check) {
     reports.firstErrno = 0;
     ReadPixels(tiff.get(), grid, reports, path, &document);
     ReadCopiedTiffTags(tiff.get(), input, &document.metadata().tiff);
-    if (HasAssociatedAlpha(document)) {
-        DivideOutAlpha(&document);
-    } else if (document.depth() == 16) {
-        document.MapFileSamplesToHost();
-    }
+    FromFileSamples(&document);
     return document;
 }
 
@@ -465,32 +461,21 @@ void WriteLayout(TIFF* tiff, const Document& document, const TiffChunkGrid& grid
 
 // Whether the document's rows are, as they stand, the rows the file stores.
 bool RowsAreFileRows(const Document& document) {
-    return document.depth() != 16 && document.rowBytes() == document.packedRowBytes() &&
-           !HasAssociatedAlpha(document);
+    return document.rowBytes() == document.packedRowBytes() && PixelsAreFileSamples(document);
 }
 
 // Rows y0.. of file samples, packed: the document's own rows where they already are that, else
-// `scratch` filled with colour multiplied by alpha, with the 16-bit samples mapped back to the
-// file's range or with the rows unpadded.
+// `scratch` filled with colour multiplied by alpha, or with the file's samples (file_samples.h)
+// and the rows unpadded.
 const std::uint8_t* FileRows(const Document& document, int y0, int rows,
                              std::vector<std::uint8_t>* scratch) {
-    const std::size_t rowBytes = document.packedRowBytes();
     if (RowsAreFileRows(document)) {
         return document.row(y0);
     }
     if (HasAssociatedAlpha(document)) {
         MultiplyInAlpha(document, y0, rows, scratch->data());
-        return scratch->data();
-    }
-    for (int r = 0; r < rows; ++r) {
-        const std::uint8_t* in = document.row(y0 + r);
-        std::uint8_t* out = scratch->data() + std::size_t(r) * rowBytes;
-        if (document.depth() == 16) {
-            HostToFile16(reinterpret_cast<const std::uint16_t*>(in), document.fileSamples(y0 + r),
-                         reinterpret_cast<std::uint16_t*>(out), rowBytes / sizeof(std::uint16_t));
-        } else {
-            std::copy(in, in + rowBytes, out);
-        }
+    } else {
+        ToFileSamples(document, y0, rows, scratch->data());
     }
     return scratch->data();
 }

@@ -280,6 +280,41 @@ TEST(AssociatedAlpha, ReadAndWrittenBackGivesTheStoredSamples) {
     }
 }
 
+// Alpha is never changed, also where it goes to a file that holds it unassociated: every 16-bit
+// alpha, which the host's range cannot all hold, reaches a PNG as stored from a run that changes
+// nothing, as do the colour of the opaque pixel and the colour under the transparent one.
+TEST(AssociatedAlpha, EverySixteenBitAlphaReachesAPngAsStored) {
+    ScratchFolder folder;
+    RawImage image;
+    image.width = 256;
+    image.height = 256;
+    image.samplesPerPixel = 2;
+    image.bitsPerSample = 16;
+    image.samples.resize(65536 * 2 * 2);
+    auto* samples = reinterpret_cast<std::uint16_t*>(image.samples.data());
+    for (std::uint32_t alpha = 0; alpha < 65536; ++alpha) {
+        samples[2 * alpha] = std::uint16_t(alpha == 0 ? 5 : alpha / 3);
+        samples[2 * alpha + 1] = std::uint16_t(alpha);
+    }
+    const std::string input = folder.File("in.tif");
+    const std::string output = folder.File("out.png");
+    ASSERT_TRUE(host_test::WriteRawTiff(input, image, {}, AlphaKind(EXTRASAMPLE_ASSOCALPHA)));
+    const host_test::ToolRun run =
+        host_test::RunTool({input, output, "--dark-amount", "0", "--light-amount", "0"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    RawImage written;
+    ASSERT_TRUE(host_test::ReadRawPng(output, &written));
+    ASSERT_EQ(written.samples.size(), image.samples.size());
+    const auto* out = reinterpret_cast<const std::uint16_t*>(written.samples.data());
+    int moved = 0;
+    for (std::uint32_t alpha = 0; alpha < 65536; ++alpha) {
+        moved += out[2 * alpha + 1] != alpha ? 1 : 0;
+    }
+    EXPECT_EQ(moved, 0) << "alpha values that moved";
+    EXPECT_EQ(out[0], 5) << "the colour under alpha 0";
+    EXPECT_EQ(out[2 * 65535], 65535 / 3) << "the colour under full alpha";
+}
+
 // The document holds colour divided by alpha in the host's range; a transparent pixel holds the
 // colour of its nearest visible neighbour.
 TEST(AssociatedAlpha, DocumentHoldsTheColourItself) {

@@ -284,8 +284,12 @@ TEST_P(PngIndexed, ReadAsTheirEightBitTwinAndSharpenedAlike) {
     EXPECT_TRUE(host_test::SamePixels(document, host::ReadImageFile(twin)));
 
     // A palette's transparency and a grey file's transparent level (taken at the new depth) are
-    // now the alpha plane. Either way the output's chunks are the twin's.
-    ExpectSameSharpening(file, twin, ".png", c.palette || c.bitDepth > 1);
+    // now the alpha plane. Either way the output's chunks are the twin's. Palette entry 0 is fully
+    // transparent where alphas are given: one visible colour alone is flat, whatever the hidden
+    // one.
+    const int visibleColours =
+        std::min(1 << c.bitDepth, c.paletteEntries) - (c.transparentEntries > 0 ? 1 : 0);
+    ExpectSameSharpening(file, twin, ".png", c.palette ? visibleColours > 1 : c.bitDepth > 1);
     std::vector<host_test::RawChunk> fromFile, fromTwin;
     ASSERT_TRUE(host_test::ReadPngChunkList(file + ".out.png", &fromFile));
     ASSERT_TRUE(host_test::ReadPngChunkList(twin + ".out.png", &fromTwin));

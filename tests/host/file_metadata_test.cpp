@@ -445,20 +445,20 @@ TEST(KeptThroughTalvik, PngChunks) {
     chunks.exif = more.exif;
     chunks.timeAfterImageData = true;
     chunks.background = {40};
-    ASSERT_TRUE(host_test::WriteRawPng(folder.File("plain.png"), image, false));
+    // The plain twin holds the alpha plane that the colour key becomes.
+    RawImage withAlpha = image;
+    withAlpha.samplesPerPixel = 2;
+    withAlpha.samples.clear();
+    for (std::uint8_t grey : image.samples) {
+        withAlpha.samples.insert(withAlpha.samples.end(),
+                                 {grey, std::uint8_t(grey == 77 ? 0 : 255)});
+    }
+    ASSERT_TRUE(host_test::WriteRawPng(folder.File("plain.png"), withAlpha, false));
     ASSERT_TRUE(host_test::WriteRawPng(folder.File("carrying.png"), image, false, chunks));
 
-    // The colour key became an alpha plane beside the grey one.
     const ToolOutputs outputs = RunOnBoth(folder, ".png");
     ASSERT_EQ(outputs.carrying.planes(), 2);
-    ASSERT_EQ(outputs.plain.planes(), 1);
-    int differing = 0;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            differing += outputs.carrying.row(y)[2 * x] != outputs.plain.row(y)[x] ? 1 : 0;
-        }
-    }
-    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(host_test::SamePixels(outputs.carrying, outputs.plain));
     ExpectSameChunks(folder.File("carrying.png"), folder.File("carrying.png.out.png"));
 }
 

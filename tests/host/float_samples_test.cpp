@@ -9,6 +9,8 @@
 #include "host/filter_host.h"
 #include "host/plugin_module.h"
 #include "platform/filter_api/script_keys.h"
+#include "raw_files.h"
+#include "run_tool.h"
 #include "test_support.h"
 
 namespace {
@@ -81,5 +83,108 @@ TEST(FloatSamples, SharpeningSeesThemClamped) {
         EXPECT_TRUE(host_test::SamePixels(special, clamped)) << "channel " << channel;
     }
 }
+
+// ExtraSamples values (libtiff's header does not sit with the filter interface's).
+constexpr int kAssociatedAlpha = 1;
+constexpr int kUnassociatedAlpha = 2;
+
+struct StoredCase {
+    const char* name;
+    int planes;
+    int alphaKind;
+};
+
+void PrintTo(const StoredCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+struct StoredSpecial {
+    int x, y;
+    float colour;
+    float alpha;
+};
+
+const float kNan = std::nanf("");
+
+// Samples the filter takes as other values: colour outside [0, 1], infinite or NaN, colour above
+// an associated alpha, alpha negative, NaN or above 1; and alpha 0.
+const StoredSpecial kStoredSpecials[] = {
+    {2, 1, -0.2f, 1.0f},   {5, 1, 1.5f, 1.0f},     {8, 1, kNan, 1.0f},    {11, 1, kInf, 1.0f},
+    {14, 1, -kInf, 1.0f},  {17, 1, 1e30f, 1.0f},   {3, 5, 0.75f, 0.5f},   {7, 5, 0.3125f, -0.5f},
+    {11, 5, 0.625f, kNan}, {15, 5, 0.1875f, 0.0f}, {19, 5, 0.375f, 1.5f}, {21, 8, 0.875f, 0.25f},
+    {0, 9, 0.5f, -kInf},
+};
+
+// Ramps on a grid of 2^-7 under opaque alpha, with the special pixels; the last plane is alpha
+// where there are two or four.
+host_test::RawImage StoredFloats(int planes) {
+    host_test::RawImage image;
+    image.width = 24;
+    image.height = 10;
+    image.samplesPerPixel = planes;
+    image.bitsPerSample = 32;
+    image.isFloat = true;
+    std::vector<float> samples(std::size_t(24 * 10 * planes));
+    const int colours = planes == 2 || planes == 4 ? planes - 1 : planes;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 24; ++x)
+            for (int p = 0; p < planes; ++p)
+                samples[std::size_t((y * 24 + x) * planes + p)] =
+                    p < colours ? float(x + 3 * y + 5 * p) / 128.0f : 1.0f;
+    for (const StoredSpecial& s : kStoredSpecials) {
+        for (int p = 0; p < planes; ++p) {
+            samples[std::size_t((s.y * 24 + s.x) * planes + p)] = p < colours ? s.colour : s.alpha;
+        }
+    }
+    image.samples.resize(samples.size() * 4);
+    std::memcpy(image.samples.data(), samples.data(), image.samples.size());
+    return image;
+}
+
+class StoredFloatSamples : public ::testing::TestWithParam<StoredCase> {};
+
+// A run that changes nothing writes back every float sample as stored, also those the filter
+// took as another value: none comes back clamped.
+TEST_P(StoredFloatSamples, ComeBackAsStoredFromARunThatChangesNothing) {
+    const StoredCase& c = GetParam();
+    host_test::ScratchFolder folder;
+    const host_test::RawImage image = StoredFloats(c.planes);
+    const std::string input = folder.File("in.tif");
+    const std::string output = folder.File("out.tif");
+    host_test::RawTiffTags tags;
+    tags.alphaKind = c.alphaKind;
+    ASSERT_TRUE(host_test::WriteRawTiff(input, image, {}, tags));
+    const std::vector<std::vector<std::string>> runs = {
+        {"--opacity", "0"}, {"--dark-amount", "0", "--light-amount", "0"}};
+    for (const std::vector<std::string>& settings : runs) {
+        std::vector<std::string> arguments = {input, output};
+        arguments.insert(arguments.end(), settings.begin(), settings.end());
+        const host_test::ToolRun run = host_test::RunTool(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        host_test::RawImage written;
+        ASSERT_TRUE(host_test::ReadRawTiff(output, &written));
+        ASSERT_EQ(written.samples.size(), image.samples.size());
+        for (std::size_t i = 0; i < image.samples.size(); i += 4) {
+            float before = 0.0f, after = 0.0f;
+            std::memcpy(&before, &image.samples[i], 4);
+            std::memcpy(&after, &written.samples[i], 4);
+            const std::size_t sample = i / 4;
+            EXPECT_EQ(std::memcmp(&before, &after, 4), 0)
+                << settings[0] << ": pixel " << sample / std::size_t(c.planes) % 24 << ","
+                << sample / std::size_t(c.planes) / 24 << " plane "
+                << sample % std::size_t(c.planes) << ": " << before << " became " << after;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredFloatSamples,
+                         ::testing::Values(StoredCase{"Rgb", 3, kUnassociatedAlpha},
+                                           StoredCase{"RgbaStraight", 4, kUnassociatedAlpha},
+                                           StoredCase{"GreyAlphaStraight", 2, kUnassociatedAlpha},
+                                           StoredCase{"RgbaAssociated", 4, kAssociatedAlpha},
+                                           StoredCase{"GreyAlphaAssociated", 2, kAssociatedAlpha}),
+                         [](const ::testing::TestParamInfo<StoredCase>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace

@@ -43,7 +43,16 @@ TEST_P(ImageFileRoundTrip, WhatIsWrittenReadsBackUnchanged) {
 
     host::WriteImageFile(path, c.format, original);
     const Document loaded = host::ReadImageFile(path);
-    EXPECT_TRUE(host_test::SamePixels(original, loaded));
+    // Under a fully transparent pixel the document holds a visible neighbour's colour; the file
+    // written from it again holds the colour the first one did.
+    EXPECT_TRUE(host_test::SameUnlessHidden(original, loaded));
+    const std::string again = folder.File(c.format == FileFormat::Tiff ? "again.tif" : "again.png");
+    host::WriteImageFile(again, c.format, loaded);
+    RawImage first, second;
+    const auto read = c.format == FileFormat::Tiff ? host_test::ReadRawTiff : host_test::ReadRawPng;
+    ASSERT_TRUE(read(path, &first));
+    ASSERT_TRUE(read(again, &second));
+    EXPECT_EQ(first.samples, second.samples);
 }
 
 std::vector<RoundTripCase> RoundTripCases() {

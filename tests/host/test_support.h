@@ -92,6 +92,40 @@ inline ::testing::AssertionResult SamePixels(const host::Document& a, const host
     return ::testing::AssertionSuccess();
 }
 
+// Whether the pixel at byte `at` of a row of a document with alpha (two or four planes) is fully
+// transparent: alpha 0, or for float no alpha above 0.
+inline bool HiddenPixel(const host::Document& document, const std::uint8_t* row, std::size_t at) {
+    const std::uint8_t* alpha =
+        row + at + std::size_t(document.planes() - 1) * std::size_t(document.bytesPerSample());
+    if (document.depth() == 32) {
+        float value = 0.0f;
+        std::memcpy(&value, alpha, sizeof value);
+        return !(value > 0.0f);
+    }
+    return alpha[0] == 0 && (document.depth() == 8 || alpha[1] == 0);
+}
+
+// SamePixels, but for the colour under pixels fully transparent in both, which nobody sees.
+inline ::testing::AssertionResult SameUnlessHidden(const host::Document& a,
+                                                   const host::Document& b) {
+    if ((a.planes() != 2 && a.planes() != 4) || a.width() != b.width() ||
+        a.height() != b.height() || a.planes() != b.planes() || a.depth() != b.depth()) {
+        return SamePixels(a, b);
+    }
+    const std::size_t pixel = a.pixelBytes();
+    for (int y = 0; y < a.height(); ++y) {
+        for (std::size_t at = 0; at < a.packedRowBytes(); at += pixel) {
+            const bool hidden = HiddenPixel(a, a.row(y), at) && HiddenPixel(b, b.row(y), at);
+            const std::size_t from = hidden ? pixel - a.bytesPerSample() : 0;
+            if (std::memcmp(a.row(y) + at + from, b.row(y) + at + from, pixel - from) != 0) {
+                return ::testing::AssertionFailure() << "pixel " << at / pixel << " of row " << y
+                                                     << " differs" << (hidden ? " in alpha" : "");
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 inline host::Document CopyOf(const host::Document& source) {
     host::Document copy(source.width(), source.height(), source.planes(), source.depth(),
                         source.rowBytes());
