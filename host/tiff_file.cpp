@@ -459,7 +459,7 @@ void WriteLayout(TIFF* tiff, const Document& document, const TiffChunkGrid& grid
     } else {
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, grid.length);
     }
-    WriteTiffTags(tiff, document.metadata().tiff, planes);
+    WriteTiffTags(tiff, document.metadata().tiff, planes, document.depth());
 }
 
 // Whether the document's rows are, as they stand, the rows the file stores.

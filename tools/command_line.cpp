@@ -358,7 +358,7 @@ std::string HelpText() {
         "TIFF: strips or tiles, samples interleaved or in separate planes. A TIFF OUTPUT keeps\n"
         "the INPUT's tiles and separate planes (tiles whose sides are not multiples of 16 are\n"
         "written as strips). Lossy compression is not redone: JPEG (YCbCr is read as RGB),\n"
-        "WebP, LERC and PixarLog files are written uncompressed.\n"
+        "WebP, LERC and PixarLog files are written with lossless deflate and a predictor.\n"
         "CMYK, Lab and other colour spaces are refused.\n"
         "A TIFF's reduced-resolution previews (thumbnails, pyramid levels) are made again from\n"
         "the sharpened image, each at its size. Associated (premultiplied) alpha: the colour\n"
