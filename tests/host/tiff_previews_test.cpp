@@ -8,6 +8,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "raw_files.h"
@@ -35,6 +39,9 @@ struct Directory {
     int samplesPerPixel = 0;
     int bitsPerSample = 0;
     std::vector<std::uint8_t> samples;
+    std::uint64_t offset = 0;
+    std::string description;  // ImageDescription; empty: none
+    std::string xmp;
 };
 
 double Sample(const Directory& directory, std::size_t index) {
@@ -85,16 +92,28 @@ bool WriteRows(TIFF* tiff, int width, int height, const RawImage& image, const s
     return true;
 }
 
+// Sets tags of its own on a directory being written: 0 the image, then the previews in the
+// order written.
+using Describe = std::function<void(TIFF*, int)>;
+
 // The image in the first directory, then the directories of `specs`: SubIFDs right after it (in
 // the order given), the others in the main chain after those.
 bool WriteWithPreviews(const std::string& path, const RawImage& image,
                        const std::vector<DirectorySpec>& specs,
-                       int alphaKind = EXTRASAMPLE_UNASSALPHA) {
+                       int alphaKind = EXTRASAMPLE_UNASSALPHA, const Describe& describe = {}) {
+    int written = 0;
+    const auto describeNext = [&](TIFF* tiff) {
+        if (describe) {
+            describe(tiff, written);
+        }
+        ++written;
+    };
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     if (tiff == nullptr) {
         return false;
     }
     SetLayout(tiff, image.width, image.height, image, alphaKind);
+    describeNext(tiff);
     std::vector<std::uint64_t> subIfds;
     for (const DirectorySpec& spec : specs) {
         if (spec.subIfd) {
@@ -113,6 +132,7 @@ bool WriteWithPreviews(const std::string& path, const RawImage& image,
             }
             SetLayout(tiff, spec.width, spec.height, image, alphaKind);
             TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, spec.subfileType);
+            describeNext(tiff);
             ok = WriteRows(tiff, spec.width, spec.height, image, nullptr, 0x3C) &&
                  TIFFWriteDirectory(tiff);
         }
@@ -131,6 +151,16 @@ Directory ReadHere(TIFF* tiff, bool subIfd) {
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &spp);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetField(tiff, TIFFTAG_SUBFILETYPE, &directory.subfileType);
+    directory.offset = TIFFCurrentDirOffset(tiff);
+    const char* description = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_IMAGEDESCRIPTION, &description) && description != nullptr) {
+        directory.description = description;
+    }
+    std::uint32_t xmpBytes = 0;
+    const char* xmp = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_XMLPACKET, &xmpBytes, &xmp) && xmp != nullptr) {
+        directory.xmp.assign(xmp, xmpBytes);
+    }
     directory.width = int(width);
     directory.height = int(height);
     directory.samplesPerPixel = spp;
