@@ -1,5 +1,6 @@
 #include "host/tiff_previews.h"
 
+#include <set>
 #include <vector>
 
 #include "host/area_average.h"
@@ -49,6 +50,36 @@ TiffPreview PreviewHere(TIFF* tiff, const InputFile& input, std::uint32_t width,
     return preview;
 }
 
+// A directory listed twice would be read, and its preview made and written, each time: a SubIFD
+// list can repeat one preview 65,535 times.
+void ListOnce(std::uint64_t offset, std::set<std::uint64_t>* listed, const std::string& path) {
+    if (!listed->insert(offset).second) {
+        Fail(path, "damaged TIFF file: its directory at offset " + std::to_string(offset) +
+                       " is listed twice");
+    }
+}
+
+// The levels of a pyramid hold about a third of the image's pixels in all; previews that hold
+// more than the image itself would make the output many times the input.
+class PreviewArea {
+  public:
+    PreviewArea(std::uint32_t width, std::uint32_t height)
+        : image_(std::uint64_t(width) * height) {}
+
+    void Add(const TiffPreview& preview, const std::string& path) {
+        total_ += std::uint64_t(preview.width) * preview.height;
+        if (total_ > image_) {
+            Fail(path, "the TIFF file's reduced-resolution images hold more pixels in all (" +
+                           std::to_string(total_) + ") than its image (" + std::to_string(image_) +
+                           "); such a file is not supported");
+        }
+    }
+
+  private:
+    std::uint64_t image_;
+    std::uint64_t total_ = 0;
+};
+
 std::vector<std::uint64_t> SubIfdOffsets(TIFF* tiff) {
     std::uint16_t count = 0;
     std::uint64_t* offsets = nullptr;
@@ -65,8 +96,21 @@ std::vector<TiffPreview> ReadTiffPreviews(TIFF* tiff, const InputFile& input, st
     const std::string& path = input.path();
     // Read before leaving the first directory, whose fields go with it.
     const std::vector<std::uint64_t> subIfds = SubIfdOffsets(tiff);
+    std::set<std::uint64_t> listed;
+    ListOnce(TIFFCurrentDirOffset(tiff), &listed, path);
+    for (const std::uint64_t offset : subIfds) {
+        ListOnce(offset, &listed, path);
+    }
+    const RawTiffFile raw = RawTiffInput(input, tiff);
+    PreviewArea area(width, height);
     std::vector<TiffPreview> previews;
     while (!TIFFLastDirectory(tiff)) {
+        // Checked before libtiff reads it: libtiff's own loop check says only that the directory
+        // cannot be read.
+        const std::uint64_t next = RawNextDirectory(raw, TIFFCurrentDirOffset(tiff));
+        if (next != 0) {
+            ListOnce(next, &listed, path);
+        }
         if (!TIFFReadDirectory(tiff)) {
             Fail(path, "damaged TIFF file: cannot read its directory " +
                            std::to_string(previews.size() + 2));
@@ -76,6 +120,7 @@ std::vector<TiffPreview> ReadTiffPreviews(TIFF* tiff, const InputFile& input, st
                            " pages); only single-page files are supported");
         }
         previews.push_back(PreviewHere(tiff, input, width, height, false));
+        area.Add(previews.back(), path);
     }
     for (const std::uint64_t offset : subIfds) {
         if (!TIFFSetSubDirectory(tiff, offset)) {
@@ -87,6 +132,7 @@ std::vector<TiffPreview> ReadTiffPreviews(TIFF* tiff, const InputFile& input, st
                  "files are supported");
         }
         previews.push_back(PreviewHere(tiff, input, width, height, true));
+        area.Add(previews.back(), path);
     }
     return previews;
 }
