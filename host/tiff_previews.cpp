@@ -59,15 +59,25 @@ void ListOnce(std::uint64_t offset, std::set<std::uint64_t>* listed, const std::
     }
 }
 
-// The levels of a pyramid hold about a third of the image's pixels in all; previews that hold
-// more than the image itself would make the output many times the input.
-class PreviewArea {
+// Each preview is made from every pixel of the image, so the previews' number bounds the time
+// they take, and their pixels in all the output's size. A pyramid halving an image of 2^31
+// columns down to one pixel has 31 levels, and its levels hold about a third of the image's
+// pixels; files beyond either bound are refused (a few kilobytes of directories could otherwise
+// cost hours).
+class PreviewLimits {
   public:
-    PreviewArea(std::uint32_t width, std::uint32_t height)
+    static constexpr std::size_t kMostPreviews = 64;
+
+    PreviewLimits(std::uint32_t width, std::uint32_t height)
         : image_(std::uint64_t(width) * height) {}
 
     void Add(const TiffPreview& preview, const std::string& path) {
+        ++count_;
         total_ += std::uint64_t(preview.width) * preview.height;
+        if (count_ > kMostPreviews) {
+            Fail(path, "the TIFF file holds more than " + std::to_string(kMostPreviews) +
+                           " reduced-resolution images; such a file is not supported");
+        }
         if (total_ > image_) {
             Fail(path, "the TIFF file's reduced-resolution images hold more pixels in all (" +
                            std::to_string(total_) + ") than its image (" + std::to_string(image_) +
@@ -78,6 +88,7 @@ class PreviewArea {
   private:
     std::uint64_t image_;
     std::uint64_t total_ = 0;
+    std::size_t count_ = 0;
 };
 
 std::vector<std::uint64_t> SubIfdOffsets(TIFF* tiff) {
@@ -102,7 +113,7 @@ std::vector<TiffPreview> ReadTiffPreviews(TIFF* tiff, const InputFile& input, st
         ListOnce(offset, &listed, path);
     }
     const RawTiffFile raw = RawTiffInput(input, tiff);
-    PreviewArea area(width, height);
+    PreviewLimits limits(width, height);
     std::vector<TiffPreview> previews;
     while (!TIFFLastDirectory(tiff)) {
         // Checked before libtiff reads it: libtiff's own loop check says only that the directory
@@ -120,7 +131,7 @@ std::vector<TiffPreview> ReadTiffPreviews(TIFF* tiff, const InputFile& input, st
                            " pages); only single-page files are supported");
         }
         previews.push_back(PreviewHere(tiff, input, width, height, false));
-        area.Add(previews.back(), path);
+        limits.Add(previews.back(), path);
     }
     for (const std::uint64_t offset : subIfds) {
         if (!TIFFSetSubDirectory(tiff, offset)) {
@@ -132,7 +143,7 @@ std::vector<TiffPreview> ReadTiffPreviews(TIFF* tiff, const InputFile& input, st
                  "files are supported");
         }
         previews.push_back(PreviewHere(tiff, input, width, height, true));
-        area.Add(previews.back(), path);
+        limits.Add(previews.back(), path);
     }
     return previews;
 }

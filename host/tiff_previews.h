@@ -21,8 +21,9 @@ namespace host {
 
 // The previews of the file at `tiff`, read from `input` and at its first directory, an image of
 // `width` x `height`, each with its own descriptive tags. Throws HostError naming the file for a
-// file that holds a further full image (a page), a preview larger than the image, previews that
-// hold more pixels in all than the image, a directory listed twice or one that cannot be read.
+// file that holds a further full image (a page), a preview larger than the image, more than 64
+// previews or previews that hold more pixels in all than the image, a directory listed twice or
+// one that cannot be read.
 // Leaves `tiff` at another directory when it returns any previews.
 std::vector<TiffPreview> ReadTiffPreviews(TIFF* tiff, const InputFile& input, std::uint32_t width,
                                           std::uint32_t height);

@@ -2,8 +2,8 @@
 // them: later directories marked as reduced images, or SubIFDs of the first. talvik sharpens the
 // image as if it were alone and writes every preview again, at its size and in its place, made
 // from the sharpened pixels. A file with a further full image is still refused, and so is one
-// that would have previews written without bound: a directory listed twice, or previews that
-// hold more pixels in all than the image.
+// that would have previews made without bound: a directory listed twice, more previews than any
+// pyramid has, or previews that hold more pixels in all than the image.
 #include <gtest/gtest.h>
 
 #include <tiffio.h>
@@ -328,6 +328,14 @@ const DirectorySpec kPixel{1, 1, false, FILETYPE_REDUCEDIMAGE};
 // As wide as the image, and together as large: the most previews may hold.
 const DirectorySpec kFullWidth{61, 22, false, FILETYPE_REDUCEDIMAGE};
 const DirectorySpec kSubIfdFullWidth{61, 23, true, FILETYPE_REDUCEDIMAGE};
+// `count` small previews, every other one a SubIFD.
+std::vector<DirectorySpec> Many(int count) {
+    std::vector<DirectorySpec> previews;
+    for (int i = 0; i < count; ++i) {
+        previews.push_back({1 + i % 5, 1 + i % 3, i % 2 == 1, FILETYPE_REDUCEDIMAGE});
+    }
+    return previews;
+}
 // A reduced image of the page (both bits set), as multi-page writers mark them.
 const DirectorySpec kPageThumbnail{12, 9, false, FILETYPE_REDUCEDIMAGE | FILETYPE_PAGE};
 
@@ -341,7 +349,8 @@ INSTANTIATE_TEST_SUITE_P(
             "SubIfdsAndChainGreyAlpha", 2, 8, {kThumbnail, kSubIfdHalf, kPageThumbnail}, 1.0},
         PreviewCase{"PyramidAssociatedRgba", 4, 8, {kHalf, kQuarter}, 1.0, EXTRASAMPLE_ASSOCALPHA},
         PreviewCase{
-            "AsWideAndTogetherAsLargeAsTheImage", 3, 8, {kFullWidth, kSubIfdFullWidth}, 1.0}),
+            "AsWideAndTogetherAsLargeAsTheImage", 3, 8, {kFullWidth, kSubIfdFullWidth}, 1.0},
+        PreviewCase{"AsManyAsAllowed", 1, 8, Many(64), 1.0}),
     [](const ::testing::TestParamInfo<PreviewCase>& info) { return info.param.name; });
 
 // A little-endian classic TIFF file's bytes, to make faults libtiff would not write.
@@ -537,6 +546,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {kFullWidth, kSubIfdFullWidth, kPixel},
                     "reduced-resolution images hold more pixels in all (2746) than its image "
                     "(2745)"},
+        RefusedCase{"OneTooMany", Many(65), "more than 64 reduced-resolution images"},
         RefusedCase{"ASubIfdListedAgain",
                     {kSubIfdHalf, kSubIfdOdd, kSubIfdHalf},
                     "is listed twice",
