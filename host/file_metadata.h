@@ -68,6 +68,9 @@ struct TiffPreview {
     // Tiles of tileWidth x tileLength pixels, or strips when 0.
     std::uint32_t tileWidth = 0;
     std::uint32_t tileLength = 0;
+    // Its own directory's descriptive tags, XMP and resolution (a level of a pyramid has its own
+    // description and resolution); the other fields are the image's when it is written.
+    TiffTags tags = {};
 };
 
 // Where a PNG chunk stood: between the header and the image data, or after the image data.

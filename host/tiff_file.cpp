@@ -293,9 +293,10 @@ void CheckSupported(const TiffLayout& layout, const std::string& path) {
 // The output holds one image, so a file with more would lose the others; reduced-resolution
 // previews of the image are kept (and made again on saving). What libtiff reported of the
 // previews' directories is dropped: their pixels are never read.
-std::vector<TiffPreview> ReadPreviews(TIFF* tiff, const TiffLayout& layout, TiffReports* reports,
-                                      const std::string& path) {
-    std::vector<TiffPreview> previews = ReadTiffPreviews(tiff, layout.width, layout.height, path);
+std::vector<TiffPreview> ReadPreviews(TIFF* tiff, const InputFile& input, const TiffLayout& layout,
+                                      TiffReports* reports) {
+    const std::string& path = input.path();
+    std::vector<TiffPreview> previews = ReadTiffPreviews(tiff, input, layout.width, layout.height);
     if (!previews.empty()) {
         *reports = TiffReports{};
         if (!TIFFSetDirectory(tiff, 0)) {
@@ -385,7 +386,7 @@ Document ReadTiff(InputFile& input, const ShapeCheck& check) {
     }
     const TiffLayout layout = ReadLayout(tiff.get(), path);
     CheckSupported(layout, path);
-    std::vector<TiffPreview> previews = ReadPreviews(tiff.get(), layout, &reports, path);
+    std::vector<TiffPreview> previews = ReadPreviews(tiff.get(), input, layout, &reports);
     if (IsJpegYCbCr(layout) &&
         !TIFFSetField(tiff.get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB)) {
         Fail(path, Detail(reports.errors, "cannot decode the JPEG-compressed YCbCr samples"));
@@ -456,7 +457,7 @@ void WriteLayout(TIFF* tiff, const Document& document, const TiffChunkGrid& grid
     } else {
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, grid.length);
     }
-    WriteTiffTags(tiff, document.metadata().tiff, planes);
+    WriteTiffTags(tiff, document.metadata().tiff, planes, document.depth());
 }
 
 // Whether the document's rows are, as they stand, the rows the file stores.
@@ -555,6 +556,7 @@ void WriteTiff(const std::string& path, const Document& document) {
         FailWrite(path, reports, "cannot write the file");
     }
     FinishCopiedTiffTags(tiff.get(), document.metadata().tiff, path);
+    FinishTiffPreviews(tiff.get(), document, path);
 }
 
 }  // namespace host

@@ -15,15 +15,18 @@
 
 #include "host/document.h"
 #include "host/file_metadata.h"
+#include "host/input_file.h"
 
 namespace host {
 
-// The previews of the file at `tiff`, which is at its first directory, an image of `width` x
-// `height`. Throws HostError naming `path` for a file that holds a further full image (a page),
-// a preview larger than the image or a directory that cannot be read. Leaves `tiff` at another
-// directory when it returns any previews.
-std::vector<TiffPreview> ReadTiffPreviews(TIFF* tiff, std::uint32_t width, std::uint32_t height,
-                                          const std::string& path);
+// The previews of the file at `tiff`, read from `input` and at its first directory, an image of
+// `width` x `height`, each with its own descriptive tags. Throws HostError naming the file for a
+// file that holds a further full image (a page), a preview larger than the image, more than 64
+// previews or previews that hold more pixels in all than the image, a directory listed twice or
+// one that cannot be read.
+// Leaves `tiff` at another directory when it returns any previews.
+std::vector<TiffPreview> ReadTiffPreviews(TIFF* tiff, const InputFile& input, std::uint32_t width,
+                                          std::uint32_t height);
 
 // Called once the image's pixels are in the current directory: writes that directory, then each
 // of the document's previews after it, each through `writeImage` (which puts a document's layout,
@@ -32,5 +35,10 @@ std::vector<TiffPreview> ReadTiffPreviews(TIFF* tiff, std::uint32_t width, std::
 void WriteTiffPreviews(TIFF* tiff, const Document& document,
                        const std::function<void(const Document&)>& writeImage,
                        const std::string& path);
+
+// Puts the exact rationals of each preview's descriptive tags into its directory once libtiff
+// has written the file (after TIFFFlush), as FinishCopiedTiffTags does for the image's. Throws
+// HostError naming `path` when the file cannot be written.
+void FinishTiffPreviews(TIFF* tiff, const Document& document, const std::string& path);
 
 }  // namespace host

@@ -76,6 +76,22 @@ std::uint64_t RawFirstDirectory(const RawTiffFile& file) {
                                                          : 0;
 }
 
+std::uint64_t RawNextDirectory(const RawTiffFile& file, std::uint64_t offset) {
+    const std::size_t countSize = file.bigTiff ? 8 : 2;
+    const std::uint64_t entrySize = file.bigTiff ? 20 : 12;
+    const std::size_t linkSize = file.bigTiff ? 8 : 4;
+    std::uint8_t bytes[8] = {};
+    if (offset > file.size || !file.read(offset, bytes, countSize)) {
+        return 0;
+    }
+    const std::uint64_t count = RawNumber(bytes, countSize, file.bigEndian);
+    if (count > (file.size - offset) / entrySize) {
+        return 0;
+    }
+    const std::uint64_t link = offset + countSize + count * entrySize;
+    return file.read(link, bytes, linkSize) ? RawNumber(bytes, linkSize, file.bigEndian) : 0;
+}
+
 bool ReadRawDirectory(const RawTiffFile& file, std::uint64_t offset,
                       std::vector<RawTiffEntry>* entries) {
     const std::size_t countSize = file.bigTiff ? 8 : 2;

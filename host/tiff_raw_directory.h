@@ -46,6 +46,10 @@ std::uint64_t RawNumber(const std::uint8_t* at, std::size_t size, bool bigEndian
 // Where the file's first directory lies; 0 when the header cannot be read.
 std::uint64_t RawFirstDirectory(const RawTiffFile& file);
 
+// The offset of the directory that follows the one at `offset` in its chain; 0 for the last, and
+// when the directory does not lie inside the file.
+std::uint64_t RawNextDirectory(const RawTiffFile& file, std::uint64_t offset);
+
 // The entries of the directory at `offset`; false when it does not lie inside the file.
 bool ReadRawDirectory(const RawTiffFile& file, std::uint64_t offset,
                       std::vector<RawTiffEntry>* entries);

@@ -163,7 +163,7 @@ bool StillSays(const TiffTagValue& value, const TiffTags& tags) {
 
 }  // namespace
 
-void ReadCopiedTiffTags(TIFF* tiff, const InputFile& input, TiffTags* tags) {
+void ReadDescriptiveTiffTags(TIFF* tiff, const InputFile& input, TiffTags* tags) {
     tags->descriptiveTags = ReadTagValues(tiff, LeftOutOfFirst);
     for (TiffTagValue& value : ReadNamedTagValues(
              tiff,
@@ -176,6 +176,10 @@ void ReadCopiedTiffTags(TIFF* tiff, const InputFile& input, TiffTags* tags) {
         ReadNamedTagValues(tiff, {TIFFTAG_XRESOLUTION, TIFFTAG_YRESOLUTION});
     KeepExactRationals(RawTiffInput(input, tiff), TIFFCurrentDirOffset(tiff),
                        &tags->resolutionRationals);
+}
+
+void ReadCopiedTiffTags(TIFF* tiff, const InputFile& input, TiffTags* tags) {
+    ReadDescriptiveTiffTags(tiff, input, tags);
     toff_t exif = 0;
     toff_t gps = 0;
     const bool hasExif = TIFFGetField(tiff, TIFFTAG_EXIFIFD, &exif) && exif != 0;
@@ -227,10 +231,20 @@ void StartWithCopiedTiffTags(TIFF* tiff, const TiffTags& tags, const std::string
         pointers.push_back(Pointer(tiff, TIFFTAG_GPSIFD, gps));
     }
     WriteValues(tiff, pointers, "image", path);
-    WriteValues(tiff, tags.descriptiveTags, "image", path);
+    WriteDescriptiveTiffTags(tiff, tags, "image", path);
+}
+
+void WriteDescriptiveTiffTags(TIFF* tiff, const TiffTags& tags, const char* directory,
+                              const std::string& path) {
+    WriteValues(tiff, tags.descriptiveTags, directory, path);
 }
 
 void FinishCopiedTiffTags(TIFF* tiff, const TiffTags& tags, const std::string& path) {
+    FinishDescriptiveTiffTags(tiff, tags, RawFirstDirectory(RawTiffOutput(tiff)), "image", path);
+}
+
+void FinishDescriptiveTiffTags(TIFF* tiff, const TiffTags& tags, std::uint64_t directory,
+                               const char* name, const std::string& path) {
     std::vector<TiffTagValue> exact;
     for (const TiffTagValue& value : tags.descriptiveTags) {
         if (!value.rationals.empty()) {
@@ -242,9 +256,8 @@ void FinishCopiedTiffTags(TIFF* tiff, const TiffTags& tags, const std::string& p
             exact.push_back(value);
         }
     }
-    const std::uint64_t first = exact.empty() ? 0 : RawFirstDirectory(RawTiffOutput(tiff));
-    if (!exact.empty() && (first == 0 || !RestoreExactRationals(tiff, first, exact))) {
-        Fail(path, "cannot write the image directory");
+    if (!exact.empty() && (directory == 0 || !RestoreExactRationals(tiff, directory, exact))) {
+        Fail(path, std::string("cannot write the ") + name + " directory");
     }
 }
 

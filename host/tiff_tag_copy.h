@@ -13,6 +13,10 @@
 
 namespace host {
 
+// Reads the current directory's descriptive tags and its resolution as the file holds it (all
+// that ReadCopiedTiffTags reads but the Exif and GPS directories) into `tags`.
+void ReadDescriptiveTiffTags(TIFF* tiff, const InputFile& input, TiffTags* tags);
+
 // Reads them from the first directory of `input`, which must be current, into `tags`, and makes
 // the first directory current again; read the pixels first, since libtiff forgets how it was told
 // to decode them. Throws HostError naming the file when a directory they point at cannot be read.
@@ -23,8 +27,16 @@ void ReadCopiedTiffTags(TIFF* tiff, const InputFile& input, TiffTags* tags);
 // other tag. Throws HostError naming `path` when libtiff refuses a tag or a directory.
 void StartWithCopiedTiffTags(TIFF* tiff, const TiffTags& tags, const std::string& path);
 
+// Sets the descriptive tags of `tags` on the directory being written; throws HostError naming
+// `path` and the `directory` ("image", ...) when libtiff refuses one.
+void WriteDescriptiveTiffTags(TIFF* tiff, const TiffTags& tags, const char* directory,
+                              const std::string& path);
+
 // Puts the exact rationals of the descriptive tags into the first directory once libtiff has
 // written it (after TIFFFlush); throws HostError naming `path` when the file cannot be written.
 void FinishCopiedTiffTags(TIFF* tiff, const TiffTags& tags, const std::string& path);
+// The same for the directory at `directory`, called `name` in the message.
+void FinishDescriptiveTiffTags(TIFF* tiff, const TiffTags& tags, std::uint64_t directory,
+                               const char* name, const std::string& path);
 
 }  // namespace host

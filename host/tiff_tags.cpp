@@ -73,10 +73,22 @@ std::uint16_t WrittenCompression(const TiffTags& tags) {
     if (WritableWithoutLoss(tags.compression) && TIFFIsCODECConfigured(tags.compression)) {
         return tags.compression;
     }
+    if (TIFFIsCODECConfigured(COMPRESSION_ADOBE_DEFLATE)) {
+        return COMPRESSION_ADOBE_DEFLATE;
+    }
     return COMPRESSION_NONE;
 }
 
-void WriteTiffTags(TIFF* tiff, const TiffTags& tags, int planes) {
+std::uint16_t WrittenPredictor(const TiffTags& tags, int depth) {
+    const std::uint16_t compression = WrittenCompression(tags);
+    if (compression == tags.compression || !TakesPredictor(compression)) {
+        return tags.predictor;
+    }
+    // Deflate in place of a lossy codec: the predictor that suits the samples.
+    return depth == 32 ? PREDICTOR_FLOATINGPOINT : PREDICTOR_HORIZONTAL;
+}
+
+void WriteTiffTags(TIFF* tiff, const TiffTags& tags, int planes, int depth) {
     if (planes == 2 || planes == 4) {
         const std::uint16_t extra[1] = {tags.alphaKind};
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
@@ -101,7 +113,7 @@ void WriteTiffTags(TIFF* tiff, const TiffTags& tags, int planes) {
     const std::uint16_t compression = WrittenCompression(tags);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
     if (TakesPredictor(compression)) {
-        TIFFSetField(tiff, TIFFTAG_PREDICTOR, tags.predictor);
+        TIFFSetField(tiff, TIFFTAG_PREDICTOR, WrittenPredictor(tags, depth));
     }
 }
 

@@ -13,11 +13,17 @@ namespace host {
 TiffTags ReadTiffTags(TIFF* tiff);
 
 // The compression the output is written with: the input's when libtiff can write it back without
-// loss, else none, so that no sample changes.
+// loss; else (a lossy codec, never redone) deflate, so that no sample changes and the file stays
+// compressed.
 std::uint16_t WrittenCompression(const TiffTags& tags);
 
-// Sets the tags on a directory being written with `planes` samples per pixel. Call before the
-// first strip; the compression set is WrittenCompression(tags).
-void WriteTiffTags(TIFF* tiff, const TiffTags& tags, int planes);
+// The predictor written with WrittenCompression(tags) for samples of `depth` bits: the input's
+// when its compression is kept; for deflate in place of a lossy codec, horizontal differencing
+// for 8 and 16-bit samples and the floating-point predictor for float.
+std::uint16_t WrittenPredictor(const TiffTags& tags, int depth);
+
+// Sets the tags on a directory being written with `planes` samples per pixel of `depth` bits.
+// Call before the first strip; the compression set is WrittenCompression(tags).
+void WriteTiffTags(TIFF* tiff, const TiffTags& tags, int planes, int depth);
 
 }  // namespace host

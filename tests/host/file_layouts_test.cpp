@@ -173,7 +173,7 @@ TEST_P(TiffLayouts, ReadAsTheirTwinWrittenInTheirLayoutAndSharpenedAlike) {
     EXPECT_EQ(out.tileWidth, in.tileWidth);
     EXPECT_EQ(out.tileLength, in.tileLength);
     EXPECT_EQ(out.planar, in.planar);
-    EXPECT_EQ(out.compression, IsJpeg(c) ? COMPRESSION_NONE : in.compression);
+    EXPECT_EQ(out.compression, IsJpeg(c) ? COMPRESSION_ADOBE_DEFLATE : in.compression);
 
     ExpectSameSharpening(file, twin, ".tif");
     EXPECT_EQ(LayoutOf(file + ".out.tif").planar, in.planar);

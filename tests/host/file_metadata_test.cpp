@@ -91,8 +91,10 @@ struct TiffCase {
     bool isFloat;
     bool bigEndian;
     RawTiffTags tags;
-    // The compression the output must have when it cannot keep the input's; 0: the input's.
+    // The compression and predictor the output must have when it cannot keep the input's; 0:
+    // the input's.
     int writtenCompression;
+    int writtenPredictor = 0;
 };
 
 void PrintTo(const TiffCase& c, std::ostream* out) {
@@ -119,6 +121,7 @@ TEST_P(TiffKeepsItsTags, ThroughTheHostsReadAndWrite) {
     ASSERT_EQ(in.compression, c.tags.compression) << "the input lacks what the case asks for";
     if (c.writtenCompression != 0) {
         EXPECT_EQ(out.compression, c.writtenCompression);
+        EXPECT_EQ(out.predictor, c.writtenPredictor);
         out.compression = in.compression;
         out.predictor = in.predictor;
     }
@@ -171,10 +174,11 @@ std::vector<TiffCase> TiffCases() {
          0},
         {"NothingToKeep", 3, 8, false, false,
          Tags(EXTRASAMPLE_UNASSALPHA, 0, COMPRESSION_NONE, 0, {}, 0.0f, 0.0f, 0), 0},
-        // Lossy compression is not redone: the output holds exactly the samples that were read.
+        // Lossy compression is not redone: the output holds exactly the samples that were read,
+        // compressed without loss.
         {"JpegIsWrittenWithoutLoss", 3, 8, false, false,
          Tags(EXTRASAMPLE_UNASSALPHA, ORIENTATION_TOPLEFT, COMPRESSION_JPEG, 0, rgb, 0.0f, 0.0f, 0),
-         COMPRESSION_NONE},
+         COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL},
     };
     if (TIFFIsCODECConfigured(COMPRESSION_LZMA)) {
         cases.push_back({"LzmaWithPredictor", 3, 16, false, false,
@@ -182,16 +186,29 @@ std::vector<TiffCase> TiffCases() {
                               PREDICTOR_HORIZONTAL, {}, 0.0f, 0.0f, 0),
                          0});
     }
-    // Lossy codecs are not redone either.
-    for (const int lossy : {COMPRESSION_WEBP, COMPRESSION_LERC, COMPRESSION_PIXARLOG}) {
-        if (TIFFIsCODECConfigured(std::uint16_t(lossy))) {
-            cases.push_back(
-                {lossy == COMPRESSION_WEBP   ? "WebPIsWrittenWithoutLoss"
-                 : lossy == COMPRESSION_LERC ? "LercIsWrittenWithoutLoss"
-                                             : "PixarLogIsWrittenWithoutLoss",
-                 3, 8, false, false,
-                 Tags(EXTRASAMPLE_UNASSALPHA, ORIENTATION_TOPLEFT, lossy, 0, {}, 0.0f, 0.0f, 0),
-                 COMPRESSION_NONE});
+    // Lossy codecs are not redone either; the predictor follows the depth.
+    struct Lossy {
+        const char* name;
+        int compression;
+        int planes;
+        int bits;
+        bool isFloat;
+        int predictor;
+    };
+    const Lossy lossyCases[] = {
+        {"WebPIsWrittenWithoutLoss", COMPRESSION_WEBP, 3, 8, false, PREDICTOR_HORIZONTAL},
+        {"LercIsWrittenWithoutLoss", COMPRESSION_LERC, 3, 8, false, PREDICTOR_HORIZONTAL},
+        {"PixarLogIsWrittenWithoutLoss", COMPRESSION_PIXARLOG, 3, 8, false, PREDICTOR_HORIZONTAL},
+        {"PixarLog16IsWrittenWithoutLoss", COMPRESSION_PIXARLOG, 4, 16, false,
+         PREDICTOR_HORIZONTAL},
+        {"LercFloatIsWrittenWithoutLoss", COMPRESSION_LERC, 2, 32, true, PREDICTOR_FLOATINGPOINT},
+    };
+    for (const Lossy& lossy : lossyCases) {
+        if (TIFFIsCODECConfigured(std::uint16_t(lossy.compression))) {
+            cases.push_back({lossy.name, lossy.planes, lossy.bits, lossy.isFloat, false,
+                             Tags(EXTRASAMPLE_UNASSALPHA, ORIENTATION_TOPLEFT, lossy.compression, 0,
+                                  {}, 0.0f, 0.0f, 0),
+                             COMPRESSION_ADOBE_DEFLATE, lossy.predictor});
         }
     }
     if (TIFFIsCODECConfigured(COMPRESSION_ZSTD)) {
