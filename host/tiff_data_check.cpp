@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/host_error.h"
+#include "host/tiff_raw_directory.h"
 
 namespace host {
 namespace {
@@ -132,6 +133,22 @@ void CheckTiffStripTable(TIFF* tiff, const TiffChunkGrid& grid, std::uint16_t co
         if (expansion > 1 && needed / expansion > bytes) {
             Damaged(path, ChunkName(grid, index) + " is too small to hold its pixels");
         }
+    }
+}
+
+void CheckTiffDirectoryLength(const InputFile& input, std::uint64_t offset, const char* name) {
+    RawTiffFile file;
+    std::uint64_t count = 0;
+    if (!RawTiffInput(input, &file)) {
+        return;
+    }
+    if (offset == 0) {
+        offset = RawFirstDirectory(file);
+    }
+    if (offset != 0 && RawDirectoryCount(file, offset, &count) && count > kMostTiffDirectoryTags) {
+        Fail(input.path(), "unsupported TIFF file: its " + std::string(name) + " directory lists " +
+                               std::to_string(count) + " tags, more than the " +
+                               std::to_string(kMostTiffDirectoryTags) + " that can be read");
     }
 }
 
