@@ -13,8 +13,9 @@ namespace host {
 enum class FileFormat { Tiff, Png };
 
 // One tag of a TIFF directory as libtiff holds it: number, TIFF data type, number of values and the
-// values in this machine's byte order, bytes.size() / count bytes each (ASCII with its closing NUL;
-// a rational as a float or a double, as libtiff keeps that tag).
+// values in this machine's byte order, bytes.size() / count bytes each (ASCII with its closing NUL,
+// all its strings when it holds several; a rational as a float or a double, as libtiff keeps that
+// tag; a byte stream as the file stores it).
 struct TiffTagValue {
     std::uint16_t tag = 0;
     std::uint16_t type = 0;
@@ -25,8 +26,17 @@ struct TiffTagValue {
     std::vector<std::uint32_t> rationals;
 };
 
+// A tag that holds a byte stream (XMP, IPTC, image resources, ICC profile) and the TIFF data
+// type the input declared it with: writers store IPTC as LONGs, libtiff writes it as UNDEFINED.
+struct TiffStreamType {
+    std::uint16_t tag = 0;
+    std::uint16_t type = 0;
+};
+
 // TIFF tags as the input held them; the defaults describe a file written from scratch.
 struct TiffTags {
+    // The input was a BigTIFF file, which its output is too.
+    bool bigTiff = false;
     // ExtraSamples of the alpha sample: 0 unspecified, 1 associated (premultiplied),
     // 2 unassociated.
     std::uint16_t alphaKind = 2;
@@ -55,6 +65,8 @@ struct TiffTags {
     std::vector<TiffTagValue> exifTags;
     std::vector<TiffTagValue> interopTags;
     std::vector<TiffTagValue> gpsTags;
+    // The first directory's byte streams with the types the input declared them with.
+    std::vector<TiffStreamType> streamTypes;
 };
 
 // A reduced-resolution copy of the image that a TIFF carries (a preview or a level of a pyramid):

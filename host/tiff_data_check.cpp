@@ -1,8 +1,10 @@
 #include "host/tiff_data_check.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "host/host_error.h"
+#include "host/tiff_raw_directory.h"
 
 namespace host {
 namespace {
@@ -133,6 +135,32 @@ void CheckTiffStripTable(TIFF* tiff, const TiffChunkGrid& grid, std::uint16_t co
             Damaged(path, ChunkName(grid, index) + " is too small to hold its pixels");
         }
     }
+}
+
+void CheckTiffDirectoryLength(const InputFile& input, std::uint64_t offset, const char* name) {
+    RawTiffFile file;
+    std::uint64_t count = 0;
+    if (!RawTiffInput(input, &file)) {
+        return;
+    }
+    if (offset == 0) {
+        offset = RawFirstDirectory(file);
+    }
+    if (offset == 0 || !RawDirectoryCount(file, offset, &count) ||
+        count <= kMostTiffDirectoryTags) {
+        return;
+    }
+    // An offset into other data rarely finds thousands of entries that all fit the file and
+    // all have a type TIFF defines; libtiff's own words stand for that.
+    std::vector<RawTiffEntry> entries;
+    if (!ReadRawDirectory(file, offset, &entries) ||
+        std::any_of(entries.begin(), entries.end(),
+                    [](const RawTiffEntry& entry) { return RawTypeSize(entry.type) == 0; })) {
+        return;
+    }
+    Fail(input.path(), "unsupported TIFF file: its " + std::string(name) + " directory lists " +
+                           std::to_string(count) + " tags, more than the " +
+                           std::to_string(kMostTiffDirectoryTags) + " that can be read");
 }
 
 }  // namespace host

@@ -28,4 +28,12 @@ void CheckTiffStripTable(TIFF* tiff, const TiffChunkGrid& grid, std::uint16_t co
 // read the directory.
 bool TiffEndsInItsDirectory(const InputFile& input);
 
+// libtiff reads no directory of more tags: it takes a longer one for an offset into the wrong
+// place, and says only that.
+constexpr std::uint64_t kMostTiffDirectoryTags = 4096;
+
+// Throws HostError naming the file when the directory at `offset` (0: the first) lists more than
+// kMostTiffDirectoryTags tags; `name` says which directory ("image", "Exif", "GPS").
+void CheckTiffDirectoryLength(const InputFile& input, std::uint64_t offset, const char* name);
+
 }  // namespace host

@@ -1,7 +1,5 @@
 #include "host/tiff_exact_rationals.h"
 
-#include <cstdio>
-
 namespace host {
 namespace {
 
@@ -10,12 +8,6 @@ constexpr std::uint16_t kSignedRational = 10;
 
 bool IsRational(std::uint16_t type) {
     return type == kRational || type == kSignedRational;
-}
-
-void PutNumber(std::uint32_t value, bool bigEndian, std::uint8_t* at) {
-    for (int i = 0; i < 4; ++i) {
-        at[bigEndian ? 3 - i : i] = std::uint8_t(value >> (8 * i));
-    }
 }
 
 // The kept value for a rational entry: same tag, same number of values.
@@ -27,17 +19,6 @@ const TiffTagValue* KeptFor(const RawTiffEntry& entry, const std::vector<TiffTag
         }
     }
     return nullptr;
-}
-
-bool WriteAt(TIFF* tiff, std::uint64_t offset, const std::vector<std::uint8_t>& bytes) {
-    const thandle_t handle = TIFFClientdata(tiff);
-    const TIFFSeekProc seek = TIFFGetSeekProc(tiff);
-    const toff_t position = seek(handle, 0, SEEK_CUR);
-    const bool done = seek(handle, offset, SEEK_SET) == offset &&
-                      TIFFGetWriteProc(tiff)(handle, const_cast<std::uint8_t*>(bytes.data()),
-                                             tmsize_t(bytes.size())) == tmsize_t(bytes.size());
-    seek(handle, position, SEEK_SET);
-    return done;
 }
 
 }  // namespace
@@ -78,9 +59,9 @@ bool RestoreExactRationals(TIFF* tiff, std::uint64_t directory,
         }
         std::vector<std::uint8_t> bytes(4 * kept->rationals.size());
         for (std::size_t i = 0; i < kept->rationals.size(); ++i) {
-            PutNumber(kept->rationals[i], file.bigEndian, &bytes[4 * i]);
+            RawPutNumber(kept->rationals[i], 4, file.bigEndian, &bytes[4 * i]);
         }
-        if (!WriteAt(tiff, entry.valueOffset, bytes)) {
+        if (!RawWriteAt(tiff, entry.valueOffset, bytes)) {
             return false;
         }
     }

@@ -20,6 +20,7 @@
 #include "host/tiff_byte_counts.h"
 #include "host/tiff_chunks.h"
 #include "host/tiff_data_check.h"
+#include "host/tiff_output_form.h"
 #include "host/tiff_previews.h"
 #include "host/tiff_tag_copy.h"
 #include "host/tiff_tags.h"
@@ -382,6 +383,7 @@ Document ReadTiff(InputFile& input, const ShapeCheck& check) {
         Fail(path, "truncated TIFF file: the file ends before the end of its directory");
     }
     if (!tiff) {
+        CheckTiffDirectoryLength(input, 0, "image");
         Fail(path, Detail(reports.errors, "not a readable TIFF file"));
     }
     const TiffLayout layout = ReadLayout(tiff.get(), path);
@@ -542,7 +544,7 @@ void WriteImage(TIFF* tiff, const Document& document, const TiffReports& reports
 void WriteTiff(const std::string& path, const Document& document) {
     TiffReports reports;
     errno = 0;
-    TiffPtr tiff = Open(path, "w", &reports);
+    TiffPtr tiff = Open(path, WritesBigTiff(document) ? "w8" : "w", &reports);
     if (!tiff) {
         FailWrite(path, reports, "cannot create the file");
     }

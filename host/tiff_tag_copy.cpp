@@ -5,8 +5,13 @@
 #include <iterator>
 
 #include "host/host_error.h"
+#include "host/notices.h"
+#include "host/tiff_byte_streams.h"
+#include "host/tiff_data_check.h"
 #include "host/tiff_exact_rationals.h"
 #include "host/tiff_tag_values.h"
+#include "host/tiff_whole_strings.h"
+#include "host/tiff_wide_values.h"
 
 namespace host {
 namespace {
@@ -81,10 +86,13 @@ void ReadSideValues(TIFF* tiff, const InputFile& input, std::uint64_t offset, Ta
                     std::vector<TiffTagValue>* values) {
     *values = ReadTagValues(tiff, leaveOut);
     KeepExactRationals(RawTiffInput(input, tiff), offset, values);
+    KeepWholeStrings(RawTiffInput(input, tiff), offset, values);
+    KeepWideValues(tiff, RawTiffInput(input, tiff), offset, leaveOut, values);
 }
 
 void ReadExif(TIFF* tiff, const InputFile& input, toff_t offset, TiffTags* tags) {
     if (!TIFFReadEXIFDirectory(tiff, offset)) {
+        CheckTiffDirectoryLength(input, offset, "Exif");
         Fail(input.path(), "cannot read its Exif directory");
     }
     ReadSideValues(tiff, input, offset, LeftOutOfExif, &tags->exifTags);
@@ -92,18 +100,44 @@ void ReadExif(TIFF* tiff, const InputFile& input, toff_t offset, TiffTags* tags)
     // Its tags are not Exif tags; libtiff reads them as tags it does not know.
     if (interop != 0) {
         if (!TIFFReadEXIFDirectory(tiff, interop)) {
+            CheckTiffDirectoryLength(input, interop, "Exif interoperability");
             Fail(input.path(), "cannot read its Exif interoperability directory");
         }
         ReadSideValues(tiff, input, interop, LeftOutOfOthers, &tags->interopTags);
     }
 }
 
+// 64-bit integers, which only BigTIFF defines.
+bool Is64Bit(const TiffTagValue& value) {
+    return value.type == TIFF_LONG8 || value.type == TIFF_SLONG8;
+}
+
+std::string TagIn(std::uint16_t tag, const char* directory) {
+    return "tag " + std::to_string(tag) + " of the " + directory + " directory";
+}
+
+// A tag libtiff does not know (a private one) that cannot be written is left behind, and said
+// so; one it knows ends the save, since its value is its own to check.
 void WriteValues(TIFF* tiff, const std::vector<TiffTagValue>& values, const char* directory,
                  const std::string& path) {
-    std::uint16_t refused = 0;
-    if (!WriteTagValues(tiff, values, &refused)) {
-        Fail(path,
-             "cannot write tag " + std::to_string(refused) + " of the " + directory + " directory");
+    const bool bigTiff = TIFFIsBigTIFF(tiff) != 0;
+    std::vector<TiffTagValue> fitting;
+    const bool allFit = bigTiff || std::none_of(values.begin(), values.end(), Is64Bit);
+    if (!allFit) {
+        for (const TiffTagValue& value : values) {
+            if (Is64Bit(value)) {
+                Notice(TagIn(value.tag, directory) +
+                       " is left behind: a classic TIFF file cannot hold its 64-bit values");
+            } else {
+                fitting.push_back(value);
+            }
+        }
+    }
+    for (const RefusedTag& refused : WriteTagValues(tiff, allFit ? values : fitting)) {
+        if (refused.known) {
+            Fail(path, "cannot write " + TagIn(refused.tag, directory));
+        }
+        Notice(TagIn(refused.tag, directory) + " is left behind: libtiff refused its values");
     }
 }
 
@@ -143,7 +177,8 @@ std::uint64_t WriteSideDirectory(TIFF* tiff, int (*create)(TIFF*),
         WriteValues(tiff, {Pointer(tiff, TIFFTAG_INTEROPERABILITYIFD, interop)}, name, path);
     }
     std::uint64_t offset = 0;
-    if (!TIFFWriteCustomDirectory(tiff, &offset) || !RestoreExactRationals(tiff, offset, values)) {
+    if (!TIFFWriteCustomDirectory(tiff, &offset) || !RestoreExactRationals(tiff, offset, values) ||
+        !RestoreWholeStrings(tiff, offset, values)) {
         Fail(path, std::string("cannot write the ") + name + " directory");
     }
     return offset;
@@ -170,12 +205,15 @@ void ReadDescriptiveTiffTags(TIFF* tiff, const InputFile& input, TiffTags* tags)
              {TIFFTAG_XPOSITION, TIFFTAG_YPOSITION, TIFFTAG_PAGENUMBER, TIFFTAG_HALFTONEHINTS})) {
         tags->descriptiveTags.push_back(std::move(value));
     }
-    KeepExactRationals(RawTiffInput(input, tiff), TIFFCurrentDirOffset(tiff),
-                       &tags->descriptiveTags);
+    const RawTiffFile file = RawTiffInput(input, tiff);
+    const std::uint64_t first = TIFFCurrentDirOffset(tiff);
+    KeepExactRationals(file, first, &tags->descriptiveTags);
+    KeepWholeStrings(file, first, &tags->descriptiveTags);
+    KeepWideValues(tiff, file, first, LeftOutOfFirst, &tags->descriptiveTags);
+    KeepStoredByteStreams(tiff, file, first, tags);
     tags->resolutionRationals =
         ReadNamedTagValues(tiff, {TIFFTAG_XRESOLUTION, TIFFTAG_YRESOLUTION});
-    KeepExactRationals(RawTiffInput(input, tiff), TIFFCurrentDirOffset(tiff),
-                       &tags->resolutionRationals);
+    KeepExactRationals(file, first, &tags->resolutionRationals);
 }
 
 void ReadCopiedTiffTags(TIFF* tiff, const InputFile& input, TiffTags* tags) {
@@ -187,17 +225,18 @@ void ReadCopiedTiffTags(TIFF* tiff, const InputFile& input, TiffTags* tags) {
     if (!hasExif && !hasGps) {
         return;
     }
-    const tdir_t first = TIFFCurrentDirectory(tiff);
+    const tdir_t firstIndex = TIFFCurrentDirectory(tiff);
     if (hasExif) {
         ReadExif(tiff, input, exif, tags);
     }
     if (hasGps) {
         if (!TIFFReadGPSDirectory(tiff, gps)) {
+            CheckTiffDirectoryLength(input, gps, "GPS");
             Fail(input.path(), "cannot read its GPS directory");
         }
         ReadSideValues(tiff, input, gps, LeftOutOfOthers, &tags->gpsTags);
     }
-    if (!TIFFSetDirectory(tiff, first)) {
+    if (!TIFFSetDirectory(tiff, firstIndex)) {
         Fail(input.path(), "cannot read its first directory again");
     }
 }
@@ -256,7 +295,9 @@ void FinishDescriptiveTiffTags(TIFF* tiff, const TiffTags& tags, std::uint64_t d
             exact.push_back(value);
         }
     }
-    if (!exact.empty() && (directory == 0 || !RestoreExactRationals(tiff, directory, exact))) {
+    if (directory == 0 || !RestoreExactRationals(tiff, directory, exact) ||
+        !RestoreWholeStrings(tiff, directory, tags.descriptiveTags) ||
+        !RestoreByteStreamTypes(tiff, directory, tags)) {
         Fail(path, std::string("cannot write the ") + name + " directory");
     }
 }

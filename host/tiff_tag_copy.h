@@ -24,7 +24,9 @@ void ReadCopiedTiffTags(TIFF* tiff, const InputFile& input, TiffTags* tags);
 
 // Writes the Exif and GPS directories `tags` holds at the start of a new file, then starts its
 // first directory pointing at them and carrying the descriptive tags. Call before setting any
-// other tag. Throws HostError naming `path` when libtiff refuses a tag or a directory.
+// other tag. A tag of 64-bit values in a classic file, and a tag libtiff does not know and
+// refuses, are left behind with a Notice; throws HostError naming `path` when libtiff refuses a
+// tag it knows or a directory.
 void StartWithCopiedTiffTags(TIFF* tiff, const TiffTags& tags, const std::string& path);
 
 // Sets the descriptive tags of `tags` on the directory being written; throws HostError naming
@@ -32,8 +34,9 @@ void StartWithCopiedTiffTags(TIFF* tiff, const TiffTags& tags, const std::string
 void WriteDescriptiveTiffTags(TIFF* tiff, const TiffTags& tags, const char* directory,
                               const std::string& path);
 
-// Puts the exact rationals of the descriptive tags into the first directory once libtiff has
-// written it (after TIFFFlush); throws HostError naming `path` when the file cannot be written.
+// Puts what libtiff writes otherwise into the first directory once it has written it (after
+// TIFFFlush): the descriptive tags' exact rationals and whole strings, and the byte streams'
+// types. Throws HostError naming `path` when the file cannot be written.
 void FinishCopiedTiffTags(TIFF* tiff, const TiffTags& tags, const std::string& path);
 // The same for the directory at `directory`, called `name` in the message.
 void FinishDescriptiveTiffTags(TIFF* tiff, const TiffTags& tags, std::uint64_t directory,

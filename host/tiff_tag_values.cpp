@@ -259,14 +259,15 @@ std::vector<TiffTagValue> ReadNamedTagValues(TIFF* tiff,
     return values;
 }
 
-bool WriteTagValues(TIFF* tiff, const std::vector<TiffTagValue>& values, std::uint16_t* refused) {
+std::vector<RefusedTag> WriteTagValues(TIFF* tiff, const std::vector<TiffTagValue>& values) {
+    std::vector<RefusedTag> refused;
     for (const TiffTagValue& value : values) {
+        const bool known = TIFFFindField(tiff, value.tag, TIFF_ANY) != nullptr;
         if (!SetValue(tiff, value)) {
-            *refused = value.tag;
-            return false;
+            refused.push_back({value.tag, known});
         }
     }
-    return true;
+    return refused;
 }
 
 }  // namespace host

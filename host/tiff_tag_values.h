@@ -22,8 +22,15 @@ std::vector<TiffTagValue> ReadTagValues(TIFF* tiff, TagFilter leaveOut);
 // their own rather than as custom values (PageNumber, XPosition, ...).
 std::vector<TiffTagValue> ReadNamedTagValues(TIFF* tiff, std::initializer_list<std::uint32_t> tags);
 
+// A tag libtiff would not set; `known`: by libtiff's own definition of it, not one made for a
+// tag libtiff does not know (a private tag).
+struct RefusedTag {
+    std::uint16_t tag = 0;
+    bool known = false;
+};
+
 // Sets each value on the directory being written, first telling libtiff of the tags it does not
-// know. False, with the tag in `refused`, when libtiff refuses one.
-bool WriteTagValues(TIFF* tiff, const std::vector<TiffTagValue>& values, std::uint16_t* refused);
+// know. The values libtiff refuses are left out, and listed in the order given.
+std::vector<RefusedTag> WriteTagValues(TIFF* tiff, const std::vector<TiffTagValue>& values);
 
 }  // namespace host

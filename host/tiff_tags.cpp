@@ -41,6 +41,7 @@ void ReadCompression(TIFF* tiff, TiffTags* tags) {
 
 TiffTags ReadTiffTags(TIFF* tiff) {
     TiffTags tags;
+    tags.bigTiff = TIFFIsBigTIFF(tiff) != 0;
     std::uint16_t extraCount = 0;
     std::uint16_t* extra = nullptr;
     if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) && extraCount > 0) {

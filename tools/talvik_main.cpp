@@ -14,6 +14,7 @@
 #include "host/image_file.h"
 #include "host/memory_estimate.h"
 #include "host/metadata_across.h"
+#include "host/notices.h"
 #include "host/plugin_module.h"
 #include "host/result_codes.h"
 #include "tools/command_line.h"
@@ -90,6 +91,10 @@ void Sharpen(const talvik::CommandLine& line) {
         throw host::HostError("the filter ended with result " +
                               host::DescribeResult(outcome.result));
     }
+    // What the output leaves behind is told by the name the user gave it.
+    const host::NoticeScope notices([&line](const std::string& notice) {
+        std::cerr << "talvik: '" << line.output << "': " << notice << '\n';
+    });
     output.Write([&](const std::string& path) { host::WriteImageFile(path, format, document); });
     // Made before the commit, after which nothing may fail.
     const std::string settings = line.printSettings ? talvik::FormatSettings(outcome.written) : "";

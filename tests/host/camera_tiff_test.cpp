@@ -75,16 +75,18 @@ void SetBytes(TIFF* tiff, std::uint32_t tag, const std::vector<std::uint8_t>& by
         TIFFSetField(tiff, tag, std::uint32_t(bytes.size() / std::size_t(size)), bytes.data()));
 }
 
-std::uint64_t WriteExif(TIFF* tiff) {
-    EXPECT_EQ(TIFFCreateEXIFDirectory(tiff), 0);
-    Register(tiff, kInteropIndex, TIFF_ASCII, kInteropIndexName);
-    Register(tiff, kInteropVersion, TIFF_UNDEFINED, kInteropVersionName);
-    EXPECT_TRUE(TIFFSetField(tiff, kInteropIndex, 4u, "R98"));
-    EXPECT_TRUE(TIFFSetField(tiff, kInteropVersion, 4u, "0100"));
+// With an interoperability directory inside it, or (as exiftool writes) without one.
+std::uint64_t WriteExif(TIFF* tiff, bool withInterop) {
     std::uint64_t interop = 0;
-    EXPECT_TRUE(TIFFWriteCustomDirectory(tiff, &interop));
-
-    TIFFFreeDirectory(tiff);  // libtiff does not when it starts the next side directory
+    if (withInterop) {
+        EXPECT_EQ(TIFFCreateEXIFDirectory(tiff), 0);
+        Register(tiff, kInteropIndex, TIFF_ASCII, kInteropIndexName);
+        Register(tiff, kInteropVersion, TIFF_UNDEFINED, kInteropVersionName);
+        EXPECT_TRUE(TIFFSetField(tiff, kInteropIndex, 4u, "R98"));
+        EXPECT_TRUE(TIFFSetField(tiff, kInteropVersion, 4u, "0100"));
+        EXPECT_TRUE(TIFFWriteCustomDirectory(tiff, &interop));
+        TIFFFreeDirectory(tiff);  // libtiff does not when it starts the next side directory
+    }
     EXPECT_EQ(TIFFCreateEXIFDirectory(tiff), 0);
     EXPECT_TRUE(TIFFSetField(tiff, EXIFTAG_EXPOSURETIME, 1.0 / 250.0));
     EXPECT_TRUE(TIFFSetField(tiff, EXIFTAG_FNUMBER, 2.8));
@@ -99,9 +101,11 @@ std::uint64_t WriteExif(TIFF* tiff) {
     EXPECT_TRUE(TIFFSetField(tiff, kPrivateExifTag, std::uint32_t(kPrivateExifValues.size()),
                              kPrivateExifValues.data()));
     // libtiff does not know the pointer to the interoperability directory; cameras write a LONG.
-    Register(tiff, TIFFTAG_INTEROPERABILITYIFD, TIFF_LONG, kInteropPointerName);
-    const auto interop32 = std::uint32_t(interop);
-    EXPECT_TRUE(TIFFSetField(tiff, TIFFTAG_INTEROPERABILITYIFD, 1u, &interop32));
+    if (withInterop) {
+        Register(tiff, TIFFTAG_INTEROPERABILITYIFD, TIFF_LONG, kInteropPointerName);
+        const auto interop32 = std::uint32_t(interop);
+        EXPECT_TRUE(TIFFSetField(tiff, TIFFTAG_INTEROPERABILITYIFD, 1u, &interop32));
+    }
     std::uint64_t exif = 0;
     EXPECT_TRUE(TIFFWriteCustomDirectory(tiff, &exif));
     return exif;
@@ -121,10 +125,10 @@ std::uint64_t WriteGps(TIFF* tiff) {
 }
 
 // An 8 x 4 RGB camera file; `mode` is libtiff's ("w", "wb" big-endian, "w8" BigTIFF).
-void WriteCameraTiff(const std::string& path, const char* mode) {
+void WriteCameraTiff(const std::string& path, const char* mode, bool withInterop) {
     TIFF* tiff = TIFFOpen(path.c_str(), mode);
     ASSERT_NE(tiff, nullptr);
-    const std::uint64_t exif = WriteExif(tiff);
+    const std::uint64_t exif = WriteExif(tiff, withInterop);
     const std::uint64_t gps = WriteGps(tiff);
     TIFFFreeDirectory(tiff);
     ASSERT_EQ(TIFFCreateDirectory(tiff), 0);
@@ -343,6 +347,7 @@ class QuietLibtiff {
 struct CameraCase {
     const char* name;
     const char* mode;
+    bool withInterop;
 };
 
 void PrintTo(const CameraCase& c, std::ostream* out) {
@@ -356,13 +361,14 @@ TEST_P(CameraTiff, KeepsEveryTagThroughTheHostsReadAndWrite) {
     ScratchFolder folder;
     const std::string input = folder.File("camera.tif");
     const std::string output = folder.File("out.tif");
-    WriteCameraTiff(input, GetParam().mode);
+    WriteCameraTiff(input, GetParam().mode, GetParam().withInterop);
     MakeRationalsExact(input);
     const TagTexts in = ReadCameraTags(input);
     // Ten descriptive text tags, page number, position, white point, XMP, IPTC, image
     // resources, the private tag; seven Exif, two interoperability and three GPS tags; six
     // rationals, the resolution among them, as their numbers.
-    ASSERT_EQ(in.size(), 35u) << "the input lacks what the test asks for";
+    ASSERT_EQ(in.size(), GetParam().withInterop ? 35u : 33u)
+        << "the input lacks what the test asks for";
     EXPECT_EQ(in.at("exif.33434 exactly"), "1/250 ");
 
     host::WriteImageFile(output, host::FileFormat::Tiff, host::ReadImageFile(input));
@@ -377,12 +383,17 @@ TEST_P(CameraTiff, KeepsEveryTagThroughTheHostsReadAndWrite) {
         }
     }
     EXPECT_EQ(out.size(), in.size());
+    TIFF* tiff = TIFFOpen(output.c_str(), "r");
+    ASSERT_NE(tiff, nullptr);
+    EXPECT_EQ(TIFFIsBigTIFF(tiff) != 0, std::string(GetParam().mode) == "w8");
+    TIFFClose(tiff);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, CameraTiff,
-                         ::testing::Values(CameraCase{"LittleEndian", "w"},
-                                           CameraCase{"BigEndian", "wb"},
-                                           CameraCase{"BigTiff", "w8"}),
+                         ::testing::Values(CameraCase{"LittleEndian", "w", true},
+                                           CameraCase{"BigEndian", "wb", true},
+                                           CameraCase{"BigTiff", "w8", true},
+                                           CameraCase{"NoInteroperabilityDirectory", "w", false}),
                          [](const ::testing::TestParamInfo<CameraCase>& info) {
                              return info.param.name;
                          });

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 
+#include "hand_made_tiff.h"
 #include "host/image_file.h"
 #include "raw_files.h"
 #include "run_tool.h"
@@ -90,6 +91,19 @@ std::string Truncated(const ScratchFolder& folder, const std::string& name, bool
     std::vector<char> bytes = Bytes(path);
     bytes.resize(bytes.size() / 2);
     Store(path, bytes);
+    return path;
+}
+
+// A TIFF whose first directory lists `tags` tags, the image's own nine among them.
+std::string ManyTagsTiff(const ScratchFolder& folder, int tags, bool bigTiff) {
+    host_test::HandMadeTiff file;
+    file.bigTiff = bigTiff;
+    for (int i = 0; i < tags - 9; ++i) {
+        file.entries.push_back(
+            {60000 + i, TIFF_SHORT, 1, host_test::StoredNumbers({std::uint64_t(i)}, 2, false)});
+    }
+    const std::string path = folder.File("tags.tif");
+    EXPECT_TRUE(host_test::WriteHandMadeTiff(path, file));
     return path;
 }
 
@@ -230,6 +244,13 @@ INSTANTIATE_TEST_SUITE_P(
                                              {{TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4}});
                       },
                       "unsupported TIFF compression CCITT Group 4 (4)"},
+        MalformedCase{"TooManyTags",
+                      [](const ScratchFolder& f) { return ManyTagsTiff(f, 4097, false); },
+                      "tags.tif': unsupported TIFF file: its image directory lists 4097 tags, "
+                      "more than the 4096 that can be read"},
+        MalformedCase{"TooManyTagsInABigTiff",
+                      [](const ScratchFolder& f) { return ManyTagsTiff(f, 70000, true); },
+                      "its image directory lists 70000 tags, more than the 4096"},
         MalformedCase{"TruncatedPng",
                       [](const ScratchFolder& f) { return Truncated(f, "cut.png", false); },
                       "cut.png': truncated PNG file: the file ends early"},
