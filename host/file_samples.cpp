@@ -113,14 +113,14 @@ void StraightRow(const typename Traits::Sample* values, const typename Traits::S
     }
 }
 
+// One thread: writers ask for a strip's few rows at a time, each little more than a copy, which a
+// team per strip would slow down on a busy machine.
 template <class Traits>
 void StraightRows(const Document& document, int y0, int rows, std::uint8_t* fileRows) {
     using Sample = typename Traits::Sample;
     const int width = document.width();
     const bool alpha = HasStraightAlpha(document);
     const std::size_t rowBytes = document.packedRowBytes();
-#pragma omp parallel for schedule( \
-    dynamic, zu_parallel::kRowsPerChunk) if (zu_parallel::WorthATeam(long(width) * rows))
     for (int r = 0; r < rows; ++r) {
         const int y = y0 + r;
         const void* kept = document.depth() == 16
