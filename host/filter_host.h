@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "document/document.h"
+#include "document/pixel_buffer.h"
 #include "host/descriptor.h"
-#include "host/document.h"
-#include "host/pixel_buffer.h"
 #include "host/suites.h"
 #include "platform/filter_api/filter_record.h"
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "files/io/file_error.h"
 #include "platform/filter_api/filter_settings.h"
 #include "sharpen/talvik_radius.h"
 #include "tools/command_options.h"
@@ -347,7 +348,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     try {
         line.outputFormat = host::FormatFromFileName(line.output);
-    } catch (const host::HostError& error) {
+    } catch (const host::FileError& error) {
         throw UsageError(error.what());
     }
     for (const FilterSetting& setting : kFilterSettings) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "files/image_file.h"
 #include "host/descriptor.h"
 #include "host/host_error.h"
-#include "host/image_file.h"
 
 namespace talvik {
 

@@ -2,7 +2,7 @@
 
 #include <signal.h>
 
-#include "host/atomic_file.h"
+#include "files/io/atomic_file.h"
 
 namespace talvik {
 namespace {

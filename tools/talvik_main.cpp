@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "host/atomic_file.h"
+#include "files/image_file.h"
+#include "files/io/atomic_file.h"
+#include "files/io/notices.h"
+#include "files/metadata_across.h"
 #include "host/filter_host.h"
-#include "host/image_file.h"
-#include "host/memory_estimate.h"
-#include "host/metadata_across.h"
-#include "host/notices.h"
 #include "host/plugin_module.h"
 #include "host/result_codes.h"
 #include "tools/command_line.h"
+#include "tools/memory_estimate.h"
 #include "tools/passive_waiting.h"
 #include "tools/signal_cleanup.h"
 #include "tools/standard_output.h"

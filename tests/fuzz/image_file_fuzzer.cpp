@@ -1,4 +1,4 @@
-// The image file reader on arbitrary bytes. It may refuse a file (HostError) but must not crash,
+// The image file reader on arbitrary bytes. It may refuse a file (FileError) but must not crash,
 // must write every pixel byte it hands back (two reads into memory pre-filled with 0x00 and 0xFF
 // agree), and what it reads must survive being written as TIFF and PNG and read back.
 #include <cstdint>
@@ -7,11 +7,11 @@
 #include <new>
 #include <optional>
 
+#include "document/pixel_buffer.h"
+#include "files/image_file.h"
+#include "files/io/file_error.h"
+#include "files/metadata_across.h"
 #include "fuzz_files.h"
-#include "host/host_error.h"
-#include "host/image_file.h"
-#include "host/metadata_across.h"
-#include "host/pixel_buffer.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::optional<host::Document> Read(const std::string& path, int fill) {
         host::Document document = host::ReadImageFile(path);
         host::testing::FillNewPixelBuffers(-1);
         return document;
-    } catch (const host::HostError&) {
+    } catch (const host::FileError&) {
     } catch (const std::bad_alloc&) {
     }
     host::testing::FillNewPixelBuffers(-1);
@@ -52,7 +52,7 @@ void RoundTrip(const host::Document& document, host::FileFormat format, const ch
     const std::string path = fuzz::ScratchFolder() + "/" + name;
     try {
         host::WriteImageFile(path, format, document);
-    } catch (const host::HostError&) {
+    } catch (const host::FileError&) {
         return;  // something the input carried that this format cannot: refused, not lost
     }
     const host::Document back = host::ReadImageFile(path);

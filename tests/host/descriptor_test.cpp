@@ -8,7 +8,7 @@
 #include "host/filter_host.h"
 #include "platform/filter_api/filter_utilities.h"
 #include "platform/filter_api/script_keys.h"
-#include "scripted_plugin.h"
+#include "tests/host/scripted_plugin.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "host/host_error.h"
 #include "host/result_codes.h"
 #include "platform/filter_api/filter_utilities.h"
-#include "scripted_plugin.h"
-#include "test_support.h"
+#include "tests/fixtures/test_support.h"
+#include "tests/host/scripted_plugin.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "host/document.h"
+#include "document/document.h"
 #include "host/filter_host.h"
-#include "test_support.h"
+#include "tests/fixtures/test_support.h"
 
 namespace host_test {
 

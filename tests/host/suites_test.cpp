@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/filter_host.h"
-#include "scripted_plugin.h"
+#include "tests/host/scripted_plugin.h"
 
 namespace {
 

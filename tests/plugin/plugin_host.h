@@ -6,7 +6,7 @@
 #include <cstring>
 #include <random>
 
-#include "host/document.h"
+#include "document/document.h"
 #include "host/filter_host.h"
 #include "host/handles.h"
 #include "plugin/parameter_block.h"

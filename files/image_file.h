@@ -1,0 +1,29 @@
+// Image files of the command-line host: the format of an input is found from its content, the
+// format of an output from its file name.
+#pragma once
+
+#include <string>
+
+#include "document/document.h"
+#include "document/image_shape.h"
+
+namespace host {
+
+// From the extension (.tif, .tiff or .png, any case); throws FileError for any other.
+FileFormat FormatFromFileName(const std::string& path);
+
+// Why a `format` file at `path` cannot hold samples of `depth` bits; empty when it can.
+std::string CannotHoldReason(FileFormat format, int depth, const std::string& path);
+
+// Throws FileError, with CannotHoldReason's words, when `format` cannot hold samples of `depth`
+// bits.
+void CheckCanHold(FileFormat format, int depth, const std::string& path);
+
+// Throws FileError naming the file: it cannot be opened, is neither TIFF nor PNG, or holds a
+// layout the host does not support. `check`, when given, is run on the image's shape before any
+// pixel is decoded or allocated.
+Document ReadImageFile(const std::string& path, const ShapeCheck& check = {});
+
+void WriteImageFile(const std::string& path, FileFormat format, const Document& document);
+
+}  // namespace host

@@ -1,0 +1,28 @@
+// PNG files through libpng: grey, grey with alpha, RGB and RGBA at 8 and 16 bits are read as they
+// are; palette files are read as RGB (RGBA when the palette has transparency) and grey files of
+// 1, 2 or 4 bits as 8-bit grey. Files are written at 8 or 16 bits, never as a palette.
+#pragma once
+
+#include <string>
+
+#include "document/document.h"
+#include "document/image_shape.h"
+#include "files/io/input_file.h"
+
+namespace host {
+
+// Throws FileError naming the file and the fault; an animated file is refused. The colour,
+// transparency, text, Exif, time and background chunks (tRNS, iCCP, sRGB, gAMA, cHRM, cICP, pHYs,
+// tEXt, zTXt, iTXt, eXIf, tIME, bKGD) go to the document's metadata as they are, with their place
+// before or after the image data, except where the samples changed form: a palette's tRNS and the
+// colour key (tRNS) of a grey or RGB file become the alpha plane, a palette's bKGD becomes a
+// colour and a low-bit grey bKGD is scaled to 8 bits.
+// `check`, when given, is run on the image's shape as the document will hold it, before the
+// pixels are allocated or decoded.
+Document ReadPng(InputFile& input, const ShapeCheck& check = {});
+Document ReadPng(const std::string& path);
+// Writes the document with the chunks of its metadata, each in its place. The document must be 8 or
+// 16-bit; throws FileError otherwise or when the file cannot be written.
+void WritePng(const std::string& path, const Document& document);
+
+}  // namespace host

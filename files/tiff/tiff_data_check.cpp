@@ -1,0 +1,166 @@
+#include "files/tiff/tiff_data_check.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "files/io/file_error.h"
+#include "files/tiff/tiff_raw_directory.h"
+
+namespace host {
+namespace {
+
+// The most bytes one byte of compressed data can decode to, from each codec's format; 0 where no
+// such bound is known (those files are not checked this way).
+std::uint64_t MaxExpansion(std::uint16_t compression) {
+    switch (compression) {
+        case COMPRESSION_NONE:
+            return 1;
+        case COMPRESSION_PACKBITS:
+            return 64;  // two bytes repeat one byte 128 times
+        case COMPRESSION_LZW:
+            return 3641;  // a code of at least 9 bits stands for at most 4096 bytes
+        case COMPRESSION_ADOBE_DEFLATE:
+        case COMPRESSION_DEFLATE:
+            return 1032;  // 258 bytes from a little over two bits
+        case COMPRESSION_JPEG:
+            // At least one bit for each 8 x 8 block of each component; with 4 x 4 chroma
+            // subsampling 18 blocks give 32 x 32 RGB pixels, 3072 bytes.
+            return 2048;
+        case COMPRESSION_ZSTD:
+        case COMPRESSION_LZMA:
+            // zstd: an RLE block of four bytes gives 128 KiB, the most of either; twice that
+            // leaves a margin.
+            return 65536;
+        default:
+            return 0;
+    }
+}
+
+[[noreturn]] void Damaged(const std::string& path, const std::string& what) {
+    throw FileError("'" + path + "': damaged TIFF file: " + what);
+}
+
+std::string ChunkName(const TiffChunkGrid& grid, std::uint64_t index) {
+    return std::string(grid.tiled ? "tile " : "strip ") + std::to_string(index);
+}
+
+// An unsigned number of `bytes` bytes at `offset` in the file's byte order; false past the end.
+bool ReadNumber(const InputFile& input, std::uint64_t offset, int bytes, bool bigEndian,
+                std::uint64_t* value) {
+    std::uint8_t raw[8] = {};
+    if (input.ReadAt(offset, raw, std::size_t(bytes)) != bytes) {
+        return false;
+    }
+    *value = 0;
+    for (int i = 0; i < bytes; ++i) {
+        const int at = bigEndian ? i : bytes - 1 - i;
+        *value = *value << 8 | raw[at];
+    }
+    return true;
+}
+
+}  // namespace
+
+bool TiffEndsInItsDirectory(const InputFile& input) {
+    std::uint64_t order = 0;
+    std::uint64_t version = 0;
+    if (!ReadNumber(input, 0, 2, false, &order) ||
+        !ReadNumber(input, 2, 2, order == 0x4D4D, &version)) {
+        return true;
+    }
+    const bool big = order == 0x4D4D;
+    const bool bigTiff = version == 43;
+    // Classic: 2-byte count, 12-byte entries, 4-byte offsets; BigTIFF: 8, 20 and 8.
+    const int offsetBytes = bigTiff ? 8 : 4;
+    const int countBytes = bigTiff ? 8 : 2;
+    const std::uint64_t entryBytes = bigTiff ? 20 : 12;
+    const std::uint64_t headerBytes = bigTiff ? 16 : 8;
+    std::uint64_t directory = 0;
+    if (!ReadNumber(input, headerBytes - std::uint64_t(offsetBytes), offsetBytes, big,
+                    &directory)) {
+        return true;
+    }
+    if (directory < headerBytes) {
+        return false;  // a damaged header, not a short file
+    }
+    std::uint64_t count = 0;
+    if (!ReadNumber(input, directory, countBytes, big, &count)) {
+        return true;
+    }
+    const std::uint64_t size = input.size();
+    const std::uint64_t left = size - directory - std::uint64_t(countBytes);
+    return count >
+               (left - std::min<std::uint64_t>(left, std::uint64_t(offsetBytes))) / entryBytes ||
+           left < std::uint64_t(offsetBytes);
+}
+
+void CheckTiffClaimedSize(const TiffChunkGrid& grid, std::uint16_t compression,
+                          std::uint64_t fileBytes, const std::string& path) {
+    const std::uint64_t expansion = MaxExpansion(compression);
+    const std::uint64_t imageBytes = std::uint64_t(grid.imageWidth) * grid.imageHeight *
+                                     std::uint64_t(grid.samplesPerPixel) * grid.bytesPerSample;
+    if (expansion != 0 && imageBytes / expansion > fileBytes) {
+        throw FileError("'" + path + "': the TIFF header claims " +
+                        std::to_string(grid.imageWidth) + " x " + std::to_string(grid.imageHeight) +
+                        " pixels, more than the file's " + std::to_string(fileBytes) +
+                        " bytes can hold");
+    }
+}
+
+void CheckTiffStripTable(TIFF* tiff, const TiffChunkGrid& grid, std::uint16_t compression,
+                         std::uint64_t fileBytes, const std::string& path) {
+    const std::uint64_t headerBytes = TIFFIsBigTIFF(tiff) ? 16 : 8;
+    const std::uint64_t expansion = MaxExpansion(compression);
+    for (std::uint64_t index = 0; index < grid.count(); ++index) {
+        const auto strile = std::uint32_t(index);
+        const std::uint64_t offset = TIFFGetStrileOffset(tiff, strile);
+        const std::uint64_t bytes = TIFFGetStrileByteCount(tiff, strile);
+        if (bytes == 0) {
+            Damaged(path, ChunkName(grid, index) + " has no data");
+        }
+        if (offset < headerBytes) {
+            Damaged(path, ChunkName(grid, index) + " starts inside the file's header");
+        }
+        if (offset > fileBytes || bytes > fileBytes - offset) {
+            throw FileError("'" + path +
+                            "': truncated TIFF file: the file ends before the end of " +
+                            ChunkName(grid, index));
+        }
+        const std::uint64_t needed = grid.DecodedBytes(index);
+        if (expansion == 1 && bytes < needed) {
+            Damaged(path, ChunkName(grid, index) + " holds " + std::to_string(bytes) +
+                              " bytes of the " + std::to_string(needed) + " its pixels need");
+        }
+        if (expansion > 1 && needed / expansion > bytes) {
+            Damaged(path, ChunkName(grid, index) + " is too small to hold its pixels");
+        }
+    }
+}
+
+void CheckTiffDirectoryLength(const InputFile& input, std::uint64_t offset, const char* name) {
+    RawTiffFile file;
+    std::uint64_t count = 0;
+    if (!RawTiffInput(input, &file)) {
+        return;
+    }
+    if (offset == 0) {
+        offset = RawFirstDirectory(file);
+    }
+    if (offset == 0 || !RawDirectoryCount(file, offset, &count) ||
+        count <= kMostTiffDirectoryTags) {
+        return;
+    }
+    // An offset into other data rarely finds thousands of entries that all fit the file and
+    // all have a type TIFF defines; libtiff's own words stand for that.
+    std::vector<RawTiffEntry> entries;
+    if (!ReadRawDirectory(file, offset, &entries) ||
+        std::any_of(entries.begin(), entries.end(),
+                    [](const RawTiffEntry& entry) { return RawTypeSize(entry.type) == 0; })) {
+        return;
+    }
+    Fail(input.path(), "unsupported TIFF file: its " + std::string(name) + " directory lists " +
+                           std::to_string(count) + " tags, more than the " +
+                           std::to_string(kMostTiffDirectoryTags) + " that can be read");
+}
+
+}  // namespace host
