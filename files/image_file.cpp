@@ -58,23 +58,15 @@ FileFormat FormatFromFileName(const std::string& path) {
     if (extension == ".png") {
         return FileFormat::Png;
     }
-    throw FileError("'" + path +
-                    "': unsupported output format; the name must end in .tif, .tiff or .png");
-}
-
-std::string CannotHoldReason(FileFormat format, int depth, const std::string& path) {
-    if (format == FileFormat::Png && depth != 8 && depth != 16) {
-        return "'" + path + "': PNG cannot hold " +
-               (depth == 32 ? std::string("32-bit float") : std::to_string(depth) + "-bit") +
-               " samples; write a .tif file instead";
-    }
-    return "";
+    Fail(path, "unsupported output format; the name must end in .tif, .tiff or .png");
 }
 
 void CheckCanHold(FileFormat format, int depth, const std::string& path) {
-    const std::string reason = CannotHoldReason(format, depth, path);
-    if (!reason.empty()) {
-        throw FileError(reason);
+    if (format == FileFormat::Png && depth != 8 && depth != 16) {
+        Fail(path,
+             "PNG cannot hold " +
+                 (depth == 32 ? std::string("32-bit float") : std::to_string(depth) + "-bit") +
+                 " samples; write a .tif file instead");
     }
 }
 
@@ -89,9 +81,9 @@ Document ReadImageFile(const std::string& path, const ShapeCheck& check) {
             break;
     }
     if (input.head().empty()) {
-        throw FileError("'" + path + "': the file is empty");
+        Fail(path, "the file is empty");
     }
-    throw FileError("'" + path + "': unsupported file format; TIFF and PNG files are supported");
+    Fail(path, "unsupported file format; TIFF and PNG files are supported");
 }
 
 void WriteImageFile(const std::string& path, FileFormat format, const Document& document) {

@@ -12,10 +12,7 @@ namespace host {
 // From the extension (.tif, .tiff or .png, any case); throws FileError for any other.
 FileFormat FormatFromFileName(const std::string& path);
 
-// Why a `format` file at `path` cannot hold samples of `depth` bits; empty when it can.
-std::string CannotHoldReason(FileFormat format, int depth, const std::string& path);
-
-// Throws FileError, with CannotHoldReason's words, when `format` cannot hold samples of `depth`
+// Throws FileError, naming `path` and saying why, when `format` cannot hold samples of `depth`
 // bits.
 void CheckCanHold(FileFormat format, int depth, const std::string& path);
 

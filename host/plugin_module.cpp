@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "host/host_error.h"
@@ -45,7 +46,7 @@ PluginModule::PluginModule(const std::string& path) {
         const char* text = dlerror();
         const std::string reason = text != nullptr ? text : path;
         if (ForWantOfMemory(reason)) {
-            throw HostError("cannot load the filter module '" + path + "': out of memory");
+            throw std::bad_alloc();
         }
         throw HostError("cannot load the filter module: " + reason);
     }

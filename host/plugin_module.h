@@ -9,7 +9,8 @@ namespace host {
 
 class PluginModule {
   public:
-    // Throws HostError when the module cannot be loaded or exports no entry point.
+    // Throws HostError when the module cannot be loaded or exports no entry point, and
+    // std::bad_alloc when the loader ran out of memory mapping it.
     explicit PluginModule(const std::string& path);
     ~PluginModule();
     PluginModule(const PluginModule&) = delete;

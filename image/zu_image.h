@@ -207,7 +207,7 @@ class ZuImage {
     // std::runtime_error naming the path and the reason when the file cannot be written.
     void Write(const char* name) const;
 
-    // --- filters (bodies live with the subsystem that owns them) ---------------------------------
+    // --- filters (bodies live with the library that owns them) -----------------------------------
     void GaussBlurDecimate(const ZuImage& src, float sigma, int kernelFactor);
 
     // --- tone curves, blends, high pass and tonal mask (filters/) --------------------------------

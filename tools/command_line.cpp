@@ -10,7 +10,6 @@
 
 #include "files/io/file_error.h"
 #include "platform/filter_api/filter_settings.h"
-#include "sharpen/talvik_radius.h"
 #include "tools/command_options.h"
 
 namespace talvik {
@@ -45,9 +44,7 @@ std::string RangeText(const FilterSetting& setting) {
             return text;
         }
         case SettingKind::Radius:
-            // The filter's own limit: beyond it the blur's kernel does not fit.
-            return "above " + Shortest(setting.low) + " and at most " +
-                   Shortest(LargestTalvikRadius());
+            return "above " + Shortest(setting.low) + " and at most " + Shortest(setting.high);
         case SettingKind::Number:
             break;
     }
@@ -123,12 +120,12 @@ void AddSetting(const FilterSetting& setting, const std::string& value,
         case SettingKind::Radius: {
             const std::string expected = "a number of pixels " + RangeText(setting);
             if (!ParseDouble(value, &entry.real) || !(entry.real > setting.low) ||
-                entry.real > LargestTalvikRadius()) {
+                entry.real > setting.high) {
                 Bad(setting.option, value, expected);
             }
             // Refused here, before any file is read, exactly as the filter would refuse it: within
             // the range, only a radius too small for single precision is left.
-            if (JudgeTalvikRadius(entry.real) != RadiusVerdict::Accepted) {
+            if (!(static_cast<float>(entry.real) > 0.0f)) {
                 Bad(setting.option, value, expected + "; the filter sees " + value + " as 0");
             }
             break;

@@ -9,7 +9,7 @@
 #include <limits>
 #include <sstream>
 
-#include "host/host_error.h"
+#include "files/io/file_error.h"
 
 namespace host {
 namespace {
@@ -114,9 +114,9 @@ void CheckRunFits(const ImageShape& shape, double available, const std::string& 
     if (needed <= available) {
         return;
     }
-    throw HostError("'" + path + "': sharpening " + std::to_string(shape.width) + " x " +
-                    std::to_string(shape.height) + " pixels needs about " + Figure(needed) +
-                    " of memory, " + Figure(available) + " available");
+    Fail(path, "sharpening " + std::to_string(shape.width) + " x " + std::to_string(shape.height) +
+                   " pixels needs about " + Figure(needed) + " of memory, " + Figure(available) +
+                   " available");
 }
 
 ShapeCheck RunMemoryCheck(const std::string& path) {

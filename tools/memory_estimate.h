@@ -23,7 +23,7 @@ double AvailableBytes(const std::string& meminfo, std::uint64_t addressLimit,
 // The same from this process's own figures.
 double AvailableBytes();
 
-// Throws HostError naming `path` when a run on `shape` needs more than `available` bytes.
+// Throws FileError naming `path` when a run on `shape` needs more than `available` bytes.
 void CheckRunFits(const ImageShape& shape, double available, const std::string& path);
 
 // The check for talvik's reader: CheckRunFits with the process's available memory.

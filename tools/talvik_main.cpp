@@ -11,6 +11,7 @@
 
 #include "files/image_file.h"
 #include "files/io/atomic_file.h"
+#include "files/io/file_error.h"
 #include "files/io/notices.h"
 #include "files/metadata_across.h"
 #include "host/filter_host.h"
@@ -63,10 +64,10 @@ constexpr const char* kModuleName = "talvik_plugin.so";
 // memory.
 host::ShapeCheck HeaderCheck(const talvik::CommandLine& line) {
     return [&line, memory = host::RunMemoryCheck(line.input)](const host::ImageShape& shape) {
-        const std::string reason =
-            host::CannotHoldReason(line.outputFormat, shape.depth, line.output);
-        if (!reason.empty()) {
-            throw talvik::UsageError(reason);
+        try {
+            host::CheckCanHold(line.outputFormat, shape.depth, line.output);
+        } catch (const host::FileError& error) {
+            throw talvik::UsageError(error.what());
         }
         memory(shape);
     };

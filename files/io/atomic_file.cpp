@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -57,10 +58,6 @@ std::string Join(const std::string& folder, const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
-[[noreturn]] void Fail(const std::string& target, int error) {
-    throw FileError("cannot write '" + target + "': " + std::strerror(error));
-}
-
 // The file a path names once symbolic links in its last component are followed; a dangling link
 // gives the path it points at, which the commit then creates.
 std::string FollowLinks(const std::string& path) {
@@ -73,12 +70,12 @@ std::string FollowLinks(const std::string& path) {
         std::vector<char> link(PATH_MAX + 1);
         const ssize_t length = readlink(current.c_str(), link.data(), link.size() - 1);
         if (length < 0) {
-            Fail(path, errno);
+            FailWrite(path, errno);
         }
         const std::string to(link.data(), std::size_t(length));
         current = to[0] == '/' ? to : Join(Folder(current), to);
     }
-    Fail(path, ELOOP);
+    FailWrite(path, ELOOP);
 }
 
 // What a path names that is not a regular file.
@@ -108,18 +105,17 @@ void CheckReplaceable(const std::string& target, const std::string& resolved) {
     struct stat info {};
     if (lstat(resolved.c_str(), &info) != 0) {
         if (errno != ENOENT) {
-            Fail(target, errno);
+            FailWrite(target, errno);
         }
         return;  // a new name
     }
     if (!S_ISREG(info.st_mode)) {
         const std::string what =
             resolved == target ? "it" : "it leads to '" + resolved + "', which";
-        throw FileError("cannot write '" + target + "': " + what + " is " + KindOf(info.st_mode) +
-                        ", not a regular file");
+        FailWrite(target, what + " is " + KindOf(info.st_mode) + ", not a regular file");
     }
     if (access(resolved.c_str(), W_OK) != 0) {
-        Fail(target, errno);
+        FailWrite(target, errno);
     }
 }
 
@@ -188,7 +184,7 @@ AtomicFile::AtomicFile(std::string targetPath) : targetPath_(std::move(targetPat
     // Checked now so that a run is not spent on a result that cannot be saved.
     CheckReplaceable(targetPath_, resolvedPath_);
     if (access(Folder(resolvedPath_).c_str(), W_OK | X_OK) != 0) {
-        Fail(targetPath_, errno);
+        FailWrite(targetPath_, errno);
     }
 }
 
@@ -202,11 +198,11 @@ void AtomicFile::Create() {
     const std::string prefix = Join(
         folder, TemporaryNamePrefix(BaseName(resolvedPath_), nameMax > 0 ? nameMax : NAME_MAX));
     if (prefix.size() + 6 >= PATH_MAX) {
-        Fail(targetPath_, ENAMETOOLONG);
+        FailWrite(targetPath_, ENAMETOOLONG);
     }
     slot_ = ReserveSlot();
     if (slot_ < 0) {
-        throw FileError("cannot write '" + targetPath_ + "': too many files open for writing");
+        FailWrite(targetPath_, "too many files open for writing");
     }
     PendingSlot& slot = gPending[slot_];
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -222,10 +218,10 @@ void AtomicFile::Create() {
         slot.state.store(kReserved);
         temporaryPath_.clear();
         if (error != EEXIST) {
-            Fail(targetPath_, error);
+            FailWrite(targetPath_, error);
         }
     }
-    Fail(targetPath_, EEXIST);
+    FailWrite(targetPath_, EEXIST);
 }
 
 // Works from the slot's copy of the name: it allocates nothing, so it also works when memory
@@ -247,7 +243,8 @@ void AtomicFile::Remove() {
 
 void AtomicFile::Write(const std::function<void(const std::string& temporaryPath)>& writer) {
     if (fd_ >= 0 || committed_) {
-        throw FileError("cannot write '" + targetPath_ + "' twice");
+        // A second write is the caller's mistake, not a fault of the file.
+        throw std::logic_error("cannot write '" + targetPath_ + "' twice");
     }
     Create();
     try {
@@ -268,21 +265,21 @@ void AtomicFile::Write(const std::function<void(const std::string& temporaryPath
 
 void AtomicFile::Commit() {
     if (fd_ < 0) {
-        throw FileError("cannot write '" + targetPath_ + "': nothing was written");
+        FailWrite(targetPath_, "nothing was written");
     }
     // Made now: once the rename is done nothing may fail, not even for want of memory.
     const std::string folder = Folder(resolvedPath_);
     TakeAttributes(fd_, resolvedPath_);
     // The data reaches the disk before the name does, so a crash leaves the old file or the new.
     if (fsync(fd_) != 0) {
-        Fail(targetPath_, errno);
+        FailWrite(targetPath_, errno);
     }
     const int fd = std::exchange(fd_, -1);
     if (close(fd) != 0) {
-        Fail(targetPath_, errno);
+        FailWrite(targetPath_, errno);
     }
     if (std::rename(temporaryPath_.c_str(), resolvedPath_.c_str()) != 0) {
-        Fail(targetPath_, errno);
+        FailWrite(targetPath_, errno);
     }
     committed_ = true;
     gPending[slot_].state.store(kFree);

@@ -31,7 +31,7 @@ class AtomicFile {
 
     // Creates the temporary file and lets `writer` fill it by its path. A FileError of `writer`
     // is thrown on naming the target instead of the temporary file; on any failure the temporary
-    // file is removed at once.
+    // file is removed at once. Called once: a second call throws std::logic_error.
     void Write(const std::function<void(const std::string& temporaryPath)>& writer);
     // Flushes the data to the disk, gives the file the old target's mode and owner, renames it
     // over the target and flushes the folder. Throws FileError naming the target.

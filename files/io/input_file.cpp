@@ -18,10 +18,6 @@ namespace {
 constexpr std::size_t kHeadBytes = 8;
 constexpr std::size_t kStreamBlock = std::size_t{1} << 20;
 
-[[noreturn]] void FailOpen(const std::string& path, int error) {
-    throw FileError("cannot open '" + path + "': " + std::strerror(error));
-}
-
 // Reads until `count` bytes or the end of the file: from `offset` when it is 0 or more, else from
 // where a stream stands. -1 on a read error.
 std::int64_t ReadFully(int fd, std::int64_t offset, std::uint8_t* buffer, std::size_t count) {
@@ -50,13 +46,13 @@ InputFile::InputFile(std::string path) : path_(std::move(path)) {
     // A FIFO blocks here until a writer opens it, as for any reader of a FIFO.
     fd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
-        FailOpen(path_, errno);
+        Fail(path_, "open", errno);
     }
     struct stat status {};
     if (fstat(fd_, &status) != 0) {
         const int error = errno;
         close(fd_);
-        FailOpen(path_, error);
+        Fail(path_, "open", error);
     }
     if (S_ISDIR(status.st_mode)) {
         close(fd_);
@@ -69,7 +65,7 @@ InputFile::InputFile(std::string path) : path_(std::move(path)) {
     if (got < 0) {
         const int error = errno;
         close(fd_);
-        throw FileError("cannot read '" + path_ + "': " + std::strerror(error));
+        Fail(path_, "read", error);
     }
     head_.resize(std::size_t(got));
 }
@@ -88,7 +84,7 @@ void InputFile::ReadWhole() {
         bytes.resize(used + kStreamBlock);
         const std::int64_t got = ReadFully(fd_, -1, bytes.data() + used, kStreamBlock);
         if (got < 0) {
-            throw FileError("cannot read '" + path_ + "': " + std::strerror(errno));
+            Fail(path_, "read", errno);
         }
         bytes.resize(used + std::size_t(got));
         if (std::size_t(got) < kStreamBlock) {

@@ -36,10 +36,6 @@ std::uint64_t MaxExpansion(std::uint16_t compression) {
     }
 }
 
-[[noreturn]] void Damaged(const std::string& path, const std::string& what) {
-    throw FileError("'" + path + "': damaged TIFF file: " + what);
-}
-
 std::string ChunkName(const TiffChunkGrid& grid, std::uint64_t index) {
     return std::string(grid.tiled ? "tile " : "strip ") + std::to_string(index);
 }
@@ -100,10 +96,9 @@ void CheckTiffClaimedSize(const TiffChunkGrid& grid, std::uint16_t compression,
     const std::uint64_t imageBytes = std::uint64_t(grid.imageWidth) * grid.imageHeight *
                                      std::uint64_t(grid.samplesPerPixel) * grid.bytesPerSample;
     if (expansion != 0 && imageBytes / expansion > fileBytes) {
-        throw FileError("'" + path + "': the TIFF header claims " +
-                        std::to_string(grid.imageWidth) + " x " + std::to_string(grid.imageHeight) +
-                        " pixels, more than the file's " + std::to_string(fileBytes) +
-                        " bytes can hold");
+        Fail(path, "the TIFF header claims " + std::to_string(grid.imageWidth) + " x " +
+                       std::to_string(grid.imageHeight) + " pixels, more than the file's " +
+                       std::to_string(fileBytes) + " bytes can hold");
     }
 }
 
@@ -116,23 +111,25 @@ void CheckTiffStripTable(TIFF* tiff, const TiffChunkGrid& grid, std::uint16_t co
         const std::uint64_t offset = TIFFGetStrileOffset(tiff, strile);
         const std::uint64_t bytes = TIFFGetStrileByteCount(tiff, strile);
         if (bytes == 0) {
-            Damaged(path, ChunkName(grid, index) + " has no data");
+            Fail(path, "damaged TIFF file: " + ChunkName(grid, index) + " has no data");
         }
         if (offset < headerBytes) {
-            Damaged(path, ChunkName(grid, index) + " starts inside the file's header");
+            Fail(path, "damaged TIFF file: " + ChunkName(grid, index) +
+                           " starts inside the file's header");
         }
         if (offset > fileBytes || bytes > fileBytes - offset) {
-            throw FileError("'" + path +
-                            "': truncated TIFF file: the file ends before the end of " +
-                            ChunkName(grid, index));
+            Fail(path,
+                 "truncated TIFF file: the file ends before the end of " + ChunkName(grid, index));
         }
         const std::uint64_t needed = grid.DecodedBytes(index);
         if (expansion == 1 && bytes < needed) {
-            Damaged(path, ChunkName(grid, index) + " holds " + std::to_string(bytes) +
-                              " bytes of the " + std::to_string(needed) + " its pixels need");
+            Fail(path, "damaged TIFF file: " + ChunkName(grid, index) + " holds " +
+                           std::to_string(bytes) + " bytes of the " + std::to_string(needed) +
+                           " its pixels need");
         }
         if (expansion > 1 && needed / expansion > bytes) {
-            Damaged(path, ChunkName(grid, index) + " is too small to hold its pixels");
+            Fail(path, "damaged TIFF file: " + ChunkName(grid, index) +
+                           " is too small to hold its pixels");
         }
     }
 }

@@ -24,6 +24,7 @@
 #include "files/tiff/tiff_previews.h"
 #include "files/tiff/tiff_tag_copy.h"
 #include "files/tiff/tiff_tags.h"
+#include "files/tiff/tiff_write_faults.h"
 
 namespace host {
 namespace {
@@ -444,20 +445,20 @@ TiffChunkGrid OutputGrid(const Document& document) {
 
 void WriteLayout(TIFF* tiff, const Document& document, const TiffChunkGrid& grid) {
     const int planes = document.planes();
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(document.width()));
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(document.height()));
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, std::uint16_t(document.depth()));
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(planes));
-    TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT,
+    SetTiffField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(document.width()));
+    SetTiffField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(document.height()));
+    SetTiffField(tiff, TIFFTAG_BITSPERSAMPLE, std::uint16_t(document.depth()));
+    SetTiffField(tiff, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(planes));
+    SetTiffField(tiff, TIFFTAG_SAMPLEFORMAT,
                  document.depth() == 32 ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, planes <= 2 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG,
+    SetTiffField(tiff, TIFFTAG_PHOTOMETRIC, planes <= 2 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    SetTiffField(tiff, TIFFTAG_PLANARCONFIG,
                  grid.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     if (grid.tiled) {
-        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, grid.width);
-        TIFFSetField(tiff, TIFFTAG_TILELENGTH, grid.length);
+        SetTiffField(tiff, TIFFTAG_TILEWIDTH, grid.width);
+        SetTiffField(tiff, TIFFTAG_TILELENGTH, grid.length);
     } else {
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, grid.length);
+        SetTiffField(tiff, TIFFTAG_ROWSPERSTRIP, grid.length);
     }
     WriteTiffTags(tiff, document.metadata().tiff, planes, document.depth());
 }
@@ -481,16 +482,6 @@ const std::uint8_t* FileRows(const Document& document, int y0, int rows,
         ToFileSamples(document, y0, rows, scratch->data());
     }
     return scratch->data();
-}
-
-// A failed write names its cause (a full disk, a file size limit) rather than libtiff's account
-// of where it stopped.
-[[noreturn]] void FailWrite(const std::string& path, const TiffReports& reports,
-                            const char* fallback) {
-    if (reports.firstErrno != 0) {
-        host::FailWrite(path, reports.firstErrno);
-    }
-    Fail(path, Detail(reports.errors, fallback));
 }
 
 bool WriteChunk(TIFF* tiff, const TiffChunkGrid& grid, std::uint64_t index,
@@ -532,7 +523,8 @@ void WriteImage(TIFF* tiff, const Document& document, const TiffReports& reports
                 }
                 errno = 0;
                 if (!WriteChunk(tiff, grid, index, data)) {
-                    FailWrite(path, reports, "cannot write the image data");
+                    FailTiffWrite(path, Detail(reports.errors, "cannot write the image data"),
+                                  reports.firstErrno);
                 }
             }
         }
@@ -546,7 +538,7 @@ void WriteTiff(const std::string& path, const Document& document) {
     errno = 0;
     TiffPtr tiff = Open(path, WritesBigTiff(document) ? "w8" : "w", &reports);
     if (!tiff) {
-        FailWrite(path, reports, "cannot create the file");
+        FailTiffWrite(path, Detail(reports.errors, "cannot create the file"), reports.firstErrno);
     }
     StartWithCopiedTiffTags(tiff.get(), document.metadata().tiff, path);
     WriteImage(tiff.get(), document, reports, path);
@@ -555,7 +547,7 @@ void WriteTiff(const std::string& path, const Document& document) {
         [&](const Document& preview) { WriteImage(tiff.get(), preview, reports, path); }, path);
     errno = 0;
     if (!TIFFFlush(tiff.get())) {
-        FailWrite(path, reports, "cannot write the file");
+        FailTiffWrite(path, Detail(reports.errors, "cannot write the file"), reports.firstErrno);
     }
     FinishCopiedTiffTags(tiff.get(), document.metadata().tiff, path);
     FinishTiffPreviews(tiff.get(), document, path);

@@ -1,5 +1,6 @@
 #include "files/tiff/tiff_previews.h"
 
+#include <cerrno>
 #include <set>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "files/tiff/tiff_raw_directory.h"
 #include "files/tiff/tiff_tag_copy.h"
 #include "files/tiff/tiff_tags.h"
+#include "files/tiff/tiff_write_faults.h"
 
 namespace host {
 namespace {
@@ -179,9 +181,10 @@ void WritePreview(TIFF* tiff, const Document& document, const TiffPreview& previ
     pixels.metadata().tiff = PreviewTags(document.metadata().tiff, preview);
     WriteDescriptiveTiffTags(tiff, pixels.metadata().tiff, kPreviewDirectory, path);
     writeImage(pixels);
-    TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, preview.subfileType | FILETYPE_REDUCEDIMAGE);
+    SetTiffField(tiff, TIFFTAG_SUBFILETYPE, preview.subfileType | FILETYPE_REDUCEDIMAGE);
+    errno = 0;
     if (!TIFFWriteDirectory(tiff)) {
-        Fail(path, "cannot write a reduced-resolution image");
+        FailTiffWrite(path, "cannot write a reduced-resolution image");
     }
 }
 
@@ -203,11 +206,12 @@ void WriteTiffPreviews(TIFF* tiff, const Document& document,
         }
     }
     if (!subIfdOffsets.empty()) {
-        TIFFSetField(tiff, TIFFTAG_SUBIFD, std::uint16_t(subIfdOffsets.size()),
+        SetTiffField(tiff, TIFFTAG_SUBIFD, std::uint16_t(subIfdOffsets.size()),
                      subIfdOffsets.data());
     }
+    errno = 0;
     if (!TIFFWriteDirectory(tiff)) {
-        Fail(path, "cannot write the file");
+        FailTiffWrite(path, "cannot write the file");
     }
     for (bool subIfd : {true, false}) {
         for (const TiffPreview& preview : previews) {

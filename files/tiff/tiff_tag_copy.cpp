@@ -1,6 +1,7 @@
 #include "files/tiff/tiff_tag_copy.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 
@@ -12,6 +13,7 @@
 #include "files/tiff/tiff_tag_values.h"
 #include "files/tiff/tiff_whole_strings.h"
 #include "files/tiff/tiff_wide_values.h"
+#include "files/tiff/tiff_write_faults.h"
 
 namespace host {
 namespace {
@@ -177,9 +179,10 @@ std::uint64_t WriteSideDirectory(TIFF* tiff, int (*create)(TIFF*),
         WriteValues(tiff, {Pointer(tiff, TIFFTAG_INTEROPERABILITYIFD, interop)}, name, path);
     }
     std::uint64_t offset = 0;
+    errno = 0;
     if (!TIFFWriteCustomDirectory(tiff, &offset) || !RestoreExactRationals(tiff, offset, values) ||
         !RestoreWholeStrings(tiff, offset, values)) {
-        Fail(path, std::string("cannot write the ") + name + " directory");
+        FailTiffWrite(path, std::string("cannot write the ") + name + " directory");
     }
     return offset;
 }
@@ -295,10 +298,11 @@ void FinishDescriptiveTiffTags(TIFF* tiff, const TiffTags& tags, std::uint64_t d
             exact.push_back(value);
         }
     }
+    errno = 0;
     if (directory == 0 || !RestoreExactRationals(tiff, directory, exact) ||
         !RestoreWholeStrings(tiff, directory, tags.descriptiveTags) ||
         !RestoreByteStreamTypes(tiff, directory, tags)) {
-        Fail(path, std::string("cannot write the ") + name + " directory");
+        FailTiffWrite(path, std::string("cannot write the ") + name + " directory");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "files/tiff/tiff_tags.h"
 
+#include "files/tiff/tiff_write_faults.h"
+
 namespace host {
 namespace {
 
@@ -92,29 +94,29 @@ std::uint16_t WrittenPredictor(const TiffTags& tags, int depth) {
 void WriteTiffTags(TIFF* tiff, const TiffTags& tags, int planes, int depth) {
     if (planes == 2 || planes == 4) {
         const std::uint16_t extra[1] = {tags.alphaKind};
-        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+        SetTiffField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
     }
-    TIFFSetField(tiff, TIFFTAG_ORIENTATION, tags.orientation);
+    SetTiffField(tiff, TIFFTAG_ORIENTATION, tags.orientation);
     if (!tags.iccProfile.empty()) {
-        TIFFSetField(tiff, TIFFTAG_ICCPROFILE, std::uint32_t(tags.iccProfile.size()),
+        SetTiffField(tiff, TIFFTAG_ICCPROFILE, std::uint32_t(tags.iccProfile.size()),
                      tags.iccProfile.data());
     }
     if (!tags.xmp.empty()) {
-        TIFFSetField(tiff, TIFFTAG_XMLPACKET, std::uint32_t(tags.xmp.size()), tags.xmp.data());
+        SetTiffField(tiff, TIFFTAG_XMLPACKET, std::uint32_t(tags.xmp.size()), tags.xmp.data());
     }
     if (tags.xResolution) {
-        TIFFSetField(tiff, TIFFTAG_XRESOLUTION, double(*tags.xResolution));
+        SetTiffField(tiff, TIFFTAG_XRESOLUTION, double(*tags.xResolution));
     }
     if (tags.yResolution) {
-        TIFFSetField(tiff, TIFFTAG_YRESOLUTION, double(*tags.yResolution));
+        SetTiffField(tiff, TIFFTAG_YRESOLUTION, double(*tags.yResolution));
     }
     if (tags.resolutionUnit) {
-        TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, *tags.resolutionUnit);
+        SetTiffField(tiff, TIFFTAG_RESOLUTIONUNIT, *tags.resolutionUnit);
     }
     const std::uint16_t compression = WrittenCompression(tags);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+    SetTiffField(tiff, TIFFTAG_COMPRESSION, compression);
     if (TakesPredictor(compression)) {
-        TIFFSetField(tiff, TIFFTAG_PREDICTOR, WrittenPredictor(tags, depth));
+        SetTiffField(tiff, TIFFTAG_PREDICTOR, WrittenPredictor(tags, depth));
     }
 }
 

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstddef>
-#include <limits>
 
 #include "platform/filter_api/script_keys.h"
 
@@ -34,7 +33,10 @@ struct FilterSetting {
     double high;
 };
 
-inline constexpr double kNoBound = std::numeric_limits<double>::infinity();
+// The largest blur radius the filter takes: the largest single-precision sigma whose kernel
+// still fits. Stated here so that the command line needs no part of the filter to check a
+// radius; the filter's own judge of a radius is tested to give this same figure.
+inline constexpr double kLargestRadius = 268435440.0;
 
 constexpr int kSettingCount = 11;
 
@@ -47,13 +49,13 @@ inline constexpr FilterSetting kFilterSettings[kSettingCount] = {
     {kKeyDarkAmount, "dark-amount", "P", "strength of the dark halos", "percent", 100.0, 8,
      SettingKind::Number, 0.0, 1000.0},
     {kKeyDarkRadius, "dark-radius", "PX", "blur radius (Gaussian sigma) of the dark halos",
-     "pixels", 5.0, 16, SettingKind::Radius, 0.0, kNoBound},
+     "pixels", 5.0, 16, SettingKind::Radius, 0.0, kLargestRadius},
     {kKeyDarkThreshold, "dark-threshold", "L", "smallest edge contrast that gets dark halos",
      "levels", 0.0, 24, SettingKind::Number, 0.0, 255.0},
     {kKeyLightAmount, "light-amount", "P", "strength of the light halos", "percent", 100.0, 32,
      SettingKind::Number, 0.0, 1000.0},
     {kKeyLightRadius, "light-radius", "PX", "blur radius (Gaussian sigma) of the light halos",
-     "pixels", 5.0, 40, SettingKind::Radius, 0.0, kNoBound},
+     "pixels", 5.0, 40, SettingKind::Radius, 0.0, kLargestRadius},
     {kKeyLightThreshold, "light-threshold", "L", "smallest edge contrast that gets light halos",
      "levels", 0.0, 48, SettingKind::Number, 0.0, 255.0},
     {kKeyShadows, "shadows", "P", "how much the shadows are spared from sharpening", "percent", 0.0,

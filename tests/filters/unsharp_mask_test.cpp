@@ -51,9 +51,9 @@ struct UsmCase {
     float amount, threshold;
 };
 
-class UsmPSTest : public ::testing::TestWithParam<UsmCase> {};
+class ThresholdedUsmTest : public ::testing::TestWithParam<UsmCase> {};
 
-TEST_P(UsmPSTest, FollowsThePerPixelFormula) {
+TEST_P(ThresholdedUsmTest, FollowsThePerPixelFormula) {
     const UsmCase c = GetParam();
     ZuImage src(23, 15, c.planes);
     FillRandom(src, 81, 0.0f, 1.0f);
@@ -64,7 +64,7 @@ TEST_P(UsmPSTest, FollowsThePerPixelFormula) {
         dst, [&](int p, int x, int y) { return Pixel(expected, p, x, y); }, 2e-6));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UsmPSTest,
+INSTANTIATE_TEST_SUITE_P(Cases, ThresholdedUsmTest,
                          ::testing::Values(UsmCase{1, 150.0f, 0.02f}, UsmCase{3, 80.0f, 0.05f},
                                            UsmCase{3, 200.0f, 0.0f}, UsmCase{1, 0.0f, 0.01f}));
 

@@ -340,16 +340,16 @@ TEST(KernelConvention, InPlaceCallsEqualSeparateOutputs) {
     // Light pass: dst = blur.
     ApplyUnsharpMaskZu(p.o1.data(), p.a.data(), p.b.data(), h, w, s, 1.3f);
     ApplyUnsharpMaskPhotoshopZu(p.o2.data(), p.a.data(), p.b.data(), h, w, s, 1.3f, 0.1f);
-    TestPlane inPlace(w, h), inPlacePs(w, h);
+    TestPlane inPlace(w, h), inPlaceThresholded(w, h);
     for (int y = 0; y < h; ++y) {
         std::memcpy(inPlace.row(y), p.b.row(y), 4u * s);
-        std::memcpy(inPlacePs.row(y), p.b.row(y), 4u * s);
+        std::memcpy(inPlaceThresholded.row(y), p.b.row(y), 4u * s);
     }
     ApplyUnsharpMaskZu(inPlace.data(), p.a.data(), inPlace.data(), h, w, s, 1.3f);
-    ApplyUnsharpMaskPhotoshopZu(inPlacePs.data(), p.a.data(), inPlacePs.data(), h, w, s, 1.3f,
-                                0.1f);
+    ApplyUnsharpMaskPhotoshopZu(inPlaceThresholded.data(), p.a.data(), inPlaceThresholded.data(), h,
+                                w, s, 1.3f, 0.1f);
     EXPECT_TRUE(RegionsIdentical(View(inPlace), View(p.o1), w, h));
-    EXPECT_TRUE(RegionsIdentical(View(inPlacePs), View(p.o2), w, h));
+    EXPECT_TRUE(RegionsIdentical(View(inPlaceThresholded), View(p.o2), w, h));
     // Tonal mask: dst = filtered.
     ApplyTonalMaskZu(p.o3.data(), p.a.data(), p.c.data(), h, w, s, 0.2f, 0.7f, 0.9f);
     ApplyTonalMaskZu(p.c.data(), p.a.data(), p.c.data(), h, w, s, 0.2f, 0.7f, 0.9f);

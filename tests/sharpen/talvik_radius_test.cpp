@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/filter_api/filter_settings.h"
 #include "sharpen/gauss_blur_decimate.h"
 #include "sharpen/talvik_blurs.h"
 
@@ -57,6 +58,27 @@ TEST(TalvikRadius, TheLargestRadiusIsTheLastOneTaken) {
     EXPECT_EQ(LargestTalvikRadius(), 268435440.0);
     EXPECT_TRUE(FilterTakes(268435440.0, IppiSize{9, 7}));
     EXPECT_FALSE(FilterTakes(std::nextafter(268435440.0f, 1e30f), IppiSize{9, 7}));
+}
+
+// The command line checks a radius from the settings table alone, so the table's range must be
+// the filter's: its largest radius is the one the filter keeps, and within the range the filter
+// refuses only a radius that single precision makes 0.
+TEST(TalvikRadius, TheSettingsTableStatesTheFiltersRange) {
+    EXPECT_EQ(kLargestRadius, LargestTalvikRadius());
+    for (const FilterSetting& setting : kFilterSettings) {
+        if (setting.kind == SettingKind::Radius) {
+            EXPECT_EQ(setting.low, 0.0) << setting.option;
+            EXPECT_EQ(setting.high, LargestTalvikRadius()) << setting.option;
+        }
+    }
+    const double inRange[] = {
+        1e-60,         1e-46, 1.5e-45, 1e-30, 0.1, 5.0, std::nextafter(kLargestRadius, 0.0),
+        kLargestRadius};
+    for (double radius : inRange) {
+        EXPECT_EQ(JudgeTalvikRadius(radius) == RadiusVerdict::Accepted,
+                  static_cast<float>(radius) > 0.0f)
+            << radius;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "files/image_file.h"
+#include "files/io/file_error.h"
 #include "host/host_error.h"
 #include "tests/address_space_limit.h"
 #include "tests/fixtures/raw_files.h"
@@ -108,7 +109,7 @@ TEST(MemoryEstimate, ARefusalNamesTheFileTheSizeAndBothFigures) {
         try {
             host::CheckRunFits(c.shape, c.available, c.path);
             ADD_FAILURE() << c.path << " not refused";
-        } catch (const host::HostError& error) {
+        } catch (const host::FileError& error) {
             EXPECT_STREQ(error.what(), c.expected);
         }
     }
