@@ -90,18 +90,8 @@ TiffPtr Open(const std::string& path, const char* mode, TiffReports* reports) {
 }
 
 // libtiff reads the input through these, from the file the caller opened once.
-struct InputCursor {
-    const InputFile* input;
-    std::uint64_t offset;
-};
-
 tmsize_t ReadInput(thandle_t handle, void* buffer, tmsize_t size) {
-    auto* cursor = static_cast<InputCursor*>(handle);
-    const std::int64_t got = cursor->input->ReadAt(cursor->offset, buffer, std::size_t(size));
-    if (got > 0) {
-        cursor->offset += std::uint64_t(got);
-    }
-    return tmsize_t(got);
+    return tmsize_t(static_cast<InputCursor*>(handle)->Read(buffer, std::size_t(size)));
 }
 
 tmsize_t WriteNothing(thandle_t, void*, tmsize_t) {
