@@ -416,12 +416,13 @@ Document ReadTiff(const std::string& path) {
 
 namespace {
 
-// Tiles stay tiles and separate planes stay separate where libtiff can write them so; libtiff
-// writes only tiles whose sides are multiples of 16, so other tiles become strips.
+// Tiles stay tiles and separate planes stay separate where libtiff can write them so; other
+// tiles become strips.
 TiffChunkGrid OutputGrid(const Document& document) {
     const TiffTags& tags = document.metadata().tiff;
-    const bool tiled = tags.tileWidth > 0 && tags.tileLength > 0 && tags.tileWidth % 16 == 0 &&
-                       tags.tileLength % 16 == 0;
+    const bool tiled = tags.tileWidth > 0 && tags.tileLength > 0 &&
+                       tags.tileWidth % kTiffTileMultiple == 0 &&
+                       tags.tileLength % kTiffTileMultiple == 0;
     const bool separate = tags.planarConfig == PLANARCONFIG_SEPARATE && document.planes() > 1;
     const std::size_t stripRowBytes =
         document.packedRowBytes() / (separate ? std::size_t(document.planes()) : 1);
