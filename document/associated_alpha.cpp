@@ -28,7 +28,6 @@ struct Samples8 {
         return Sample((2u * value * alpha + 255u) / 510u);
     }
     static bool Unchanged(Sample loaded, Sample now) { return loaded == now; }
-    static bool Transparent(Sample alpha) { return alpha == 0; }
     static bool Opaque(Sample alpha) { return alpha == 255; }
 };
 
@@ -51,7 +50,6 @@ struct Samples16 {
         return Sample((2u * host * alpha + kHost16Max) / (2u * kHost16Max));
     }
     static bool Unchanged(Sample loaded, Sample now) { return loaded == now; }
-    static bool Transparent(Sample alpha) { return alpha == 0; }
     static bool Opaque(Sample alpha) { return alpha == 65535; }
 };
 
@@ -68,7 +66,6 @@ struct SamplesFloat {
         return alpha > 0.0f ? value * alpha : 0.0f;
     }
     static bool Unchanged(Sample loaded, Sample now) { return UnchangedFloat(loaded, now); }
-    static bool Transparent(Sample alpha) { return !(alpha > 0.0f); }
     static bool Opaque(Sample alpha) { return alpha == 1.0f; }
 };
 
@@ -100,7 +97,7 @@ void MultiplyRow(const typename Traits::Sample* values, const typename Traits::S
         const bool alphaAsLoaded =
             kept != nullptr && Traits::Unchanged(Traits::AlphaToHost(kept[alpha]), value[alpha]);
         const Sample fileAlpha = alphaAsLoaded ? kept[alpha] : Traits::ToFile(value[alpha]);
-        const bool transparent = alphaAsLoaded && Traits::Transparent(kept[alpha]);
+        const bool transparent = alphaAsLoaded && IsTransparent(kept[alpha]);
         for (int s = 0; s < alpha; ++s) {
             const bool asLoaded =
                 alphaAsLoaded &&
@@ -125,7 +122,7 @@ void UnassociatedRow(const typename Traits::Sample* values, const typename Trait
         const Sample* kept = stored == nullptr ? nullptr : stored + at;
         const bool alphaAsLoaded =
             kept != nullptr && Traits::Unchanged(Traits::AlphaToHost(kept[alpha]), value[alpha]);
-        const bool transparent = alphaAsLoaded && Traits::Transparent(kept[alpha]);
+        const bool transparent = alphaAsLoaded && IsTransparent(kept[alpha]);
         const bool opaque = alphaAsLoaded && Traits::Opaque(kept[alpha]);
         for (int s = 0; s < alpha; ++s) {
             const bool asStored =

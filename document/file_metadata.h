@@ -100,8 +100,7 @@ struct FileMetadata {
     std::optional<FileFormat> source;
     TiffTags tiff;
     std::vector<TiffPreview> tiffPreviews;  // in file order
-    // Colour, transparency, text, Exif, time and background chunks (tRNS, iCCP, sRGB, gAMA, cHRM,
-    // cICP, pHYs, tEXt, zTXt, iTXt, eXIf, tIME, bKGD) in file order.
+    // The chunks a PNG file's reader keeps besides the pixels, raw, in file order.
     std::vector<PngChunk> pngChunks;
 };
 

@@ -19,7 +19,6 @@ struct Samples8 {
         std::memcpy(out, values, count);
     }
     static bool Unchanged(Sample loaded, Sample now) { return loaded == now; }
-    static bool Transparent(Sample alpha) { return alpha == 0; }
 };
 
 struct Samples16 {
@@ -28,7 +27,6 @@ struct Samples16 {
         HostToFile16(values, kept, out, count);
     }
     static bool Unchanged(Sample loaded, Sample now) { return FileToHost16(loaded) == now; }
-    static bool Transparent(Sample alpha) { return alpha == 0; }
 };
 
 struct SamplesFloat {
@@ -43,7 +41,6 @@ struct SamplesFloat {
         }
     }
     static bool Unchanged(Sample loaded, Sample now) { return UnchangedFloat(loaded, now); }
-    static bool Transparent(Sample alpha) { return !(alpha > 0.0f); }
 };
 
 // The last of two or four planes is alpha (as the host takes it everywhere, an unspecified extra
@@ -73,7 +70,7 @@ Survey SurveyOf(const Document& document, bool alpha, bool floats) {
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const Sample*>(document.row(y));
         for (int x = 0; alpha && x < width; ++x) {
-            const bool clear = Traits::Transparent(row[std::size_t(x) * planes + planes - 1]);
+            const bool clear = IsTransparent(row[std::size_t(x) * planes + planes - 1]);
             transparent |= clear ? 1 : 0;
             visible |= clear ? 0 : 1;
         }
@@ -107,7 +104,7 @@ void StraightRow(const typename Traits::Sample* values, const typename Traits::S
     const int a = planes - 1;
     for (int x = 0; x < width; ++x) {
         const std::size_t at = std::size_t(x) * std::size_t(planes);
-        if (Traits::Transparent(kept[at + a]) && Traits::Unchanged(kept[at + a], values[at + a])) {
+        if (IsTransparent(kept[at + a]) && Traits::Unchanged(kept[at + a], values[at + a])) {
             std::copy(kept + at, kept + at + a, out + at);
         }
     }

@@ -15,7 +15,7 @@ constexpr std::size_t kParallelCount = std::size_t{1} << 16;
 
 // round(v * 32768 / 65535); 65535 is odd, so no value lies halfway.
 std::uint16_t ComputeFileToHost(std::uint32_t v) {
-    return std::uint16_t((2 * v * 32768u + 65535u) / (2 * 65535u));
+    return std::uint16_t((2 * v * kHost16Max + 65535u) / (2 * 65535u));
 }
 
 // round(h * 65535 / 32768), halves rounded up.
@@ -23,7 +23,7 @@ std::uint16_t ComputeHostToFile(std::uint32_t h) {
     if (h >= kHost16Max) {
         return 65535;
     }
-    return std::uint16_t((h * 65535u + 16384u) / 32768u);
+    return std::uint16_t((h * 65535u + kHost16Max / 2u) / kHost16Max);
 }
 
 const Table& FileToHostTable() {

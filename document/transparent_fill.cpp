@@ -8,18 +8,19 @@
 namespace host {
 namespace {
 
-bool IsTransparent(const std::uint8_t* alpha, int depth) {
+// The alpha sample at `alpha`, of `depth` bits, is transparent.
+bool TransparentAt(const std::uint8_t* alpha, int depth) {
     if (depth == 8) {
-        return alpha[0] == 0;
+        return IsTransparent(alpha[0]);
     }
     if (depth == 16) {
         std::uint16_t value = 0;
         std::memcpy(&value, alpha, sizeof value);
-        return value == 0;
+        return IsTransparent(value);
     }
     float value = 0.0f;
     std::memcpy(&value, alpha, sizeof value);
-    return !(value > 0.0f);
+    return IsTransparent(value);
 }
 
 struct PixelLayout {
@@ -28,7 +29,7 @@ struct PixelLayout {
     int depth;
 
     bool Transparent(const std::uint8_t* row, int x) const {
-        return IsTransparent(row + std::size_t(x) * pixelBytes + colourBytes, depth);
+        return TransparentAt(row + std::size_t(x) * pixelBytes + colourBytes, depth);
     }
     void CopyColour(const std::uint8_t* from, int fromX, std::uint8_t* to, int toX) const {
         std::memcpy(to + std::size_t(toX) * pixelBytes, from + std::size_t(fromX) * pixelBytes,

@@ -9,11 +9,24 @@
 // changed; a document without a visible pixel is left as it is.
 #pragma once
 
+#include <cstdint>
+
 #include "document/document.h"
 
 namespace host {
 
-// Transparent: alpha 0, or for float samples no alpha above 0 (NaN included).
+// Transparent: alpha 0, or for float samples no alpha above 0 (NaN included). Every part of the
+// document that asks whether a pixel shows anything asks this.
+constexpr bool IsTransparent(std::uint8_t alpha) {
+    return alpha == 0;
+}
+constexpr bool IsTransparent(std::uint16_t alpha) {
+    return alpha == 0;
+}
+constexpr bool IsTransparent(float alpha) {
+    return !(alpha > 0.0f);
+}
+
 void FillTransparentColour(Document* document);
 
 }  // namespace host

@@ -1,5 +1,7 @@
 #include "files/metadata_across.h"
 
+#include <tiff.h>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -15,6 +17,9 @@ namespace {
 constexpr std::size_t kMaxInflated = std::size_t{64} << 20;
 constexpr char kXmpKeyword[] = "XML:com.adobe.xmp";
 constexpr double kMetresPerInch = 0.0254;
+// The units of pHYs (libpng's PNG_RESOLUTION_UNKNOWN and PNG_RESOLUTION_METER).
+constexpr std::uint8_t kPhysNoUnit = 0;
+constexpr std::uint8_t kPhysMetre = 1;
 
 std::uint32_t BigEndian32(const std::uint8_t* bytes) {
     return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
@@ -79,13 +84,13 @@ void ResolutionOf(const PngChunk& chunk, TiffTags* tags) {
     }
     const std::uint32_t x = BigEndian32(chunk.data.data());
     const std::uint32_t y = BigEndian32(chunk.data.data() + 4);
-    if (x == 0 || y == 0 || chunk.data[8] > 1) {
+    if (x == 0 || y == 0 || chunk.data[8] > kPhysMetre) {
         return;
     }
-    const bool metre = chunk.data[8] == 1;
+    const bool metre = chunk.data[8] == kPhysMetre;
     tags->xResolution = metre ? float(x / 100.0) : float(x);
     tags->yResolution = metre ? float(y / 100.0) : float(y);
-    tags->resolutionUnit = metre ? std::uint16_t(3) : std::uint16_t(1);  // centimetre, none
+    tags->resolutionUnit = metre ? std::uint16_t(RESUNIT_CENTIMETER) : std::uint16_t(RESUNIT_NONE);
 }
 
 // One profile and one XMP packet are inflated, however many chunks claim to be one: a file may
@@ -117,7 +122,7 @@ void TiffFromPng(const std::vector<PngChunk>& chunks, TiffTags* tags) {
     if (!tags->xResolution || !tags->yResolution) {
         tags->xResolution = 72.0f;
         tags->yResolution = 72.0f;
-        tags->resolutionUnit = std::uint16_t(2);  // the inch
+        tags->resolutionUnit = std::uint16_t(RESUNIT_INCH);
     }
 }
 
@@ -135,17 +140,20 @@ std::optional<PngChunk> ResolutionChunk(const TiffTags& tags) {
     if (!tags.xResolution || !tags.yResolution) {
         return std::nullopt;
     }
-    const std::uint16_t unit = tags.resolutionUnit.value_or(2);  // TIFF's default: the inch
-    const double scale = unit == 2 ? 1.0 / kMetresPerInch : unit == 3 ? 100.0 : 1.0;
+    const std::uint16_t unit = tags.resolutionUnit.value_or(RESUNIT_INCH);  // TIFF's default
+    const double scale = unit == RESUNIT_INCH         ? 1.0 / kMetresPerInch
+                         : unit == RESUNIT_CENTIMETER ? 100.0
+                                                      : 1.0;
     const double x = std::round(double(*tags.xResolution) * scale);
     const double y = std::round(double(*tags.yResolution) * scale);
-    if (!(x >= 1.0 && y >= 1.0 && x <= 2147483647.0 && y <= 2147483647.0) || unit < 1 || unit > 3) {
+    if (!(x >= 1.0 && y >= 1.0 && x <= 2147483647.0 && y <= 2147483647.0) || unit < RESUNIT_NONE ||
+        unit > RESUNIT_CENTIMETER) {
         return std::nullopt;
     }
     PngChunk chunk{"pHYs", {}, {}};
     AppendBigEndian32(std::uint32_t(x), &chunk.data);
     AppendBigEndian32(std::uint32_t(y), &chunk.data);
-    chunk.data.push_back(unit == 1 ? 0 : 1);
+    chunk.data.push_back(unit == RESUNIT_NONE ? kPhysNoUnit : kPhysMetre);
     return chunk;
 }
 

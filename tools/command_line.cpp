@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <string_view>
 
+#include "files/format_facts.h"
 #include "files/io/file_error.h"
 #include "platform/filter_api/filter_settings.h"
 #include "tools/command_options.h"
@@ -259,6 +261,9 @@ void ParseOption(const std::vector<std::string>& arguments, std::size_t* i, Pars
     ApplyCommandOption(*option, TakeValue(arguments, i, split), state);
 }
 
+// How a default is told in the help: "(default D)".
+constexpr std::string_view kDefaultMark = "(default";
+
 // "meaning, 0 to 100 percent (default D)"; "meaning, pixels, above 0 (default D)"
 std::string SettingHelp(const FilterSetting& setting) {
     std::string help = setting.meaning;
@@ -272,7 +277,7 @@ std::string SettingHelp(const FilterSetting& setting) {
             help += ", " + RangeText(setting) + " " + setting.unit;
             break;
     }
-    return help + " (default " + Shortest(setting.defaultValue) + ")";
+    return help + " " + std::string(kDefaultMark) + " " + Shortest(setting.defaultValue) + ")";
 }
 
 // The option in a column of its own, its help wrapped beside it.
@@ -287,7 +292,8 @@ std::string WrapHelp(const std::string& head, const std::string& help) {
     while (start < help.size()) {
         std::size_t end = help.find(' ', start);
         // "(default N)" stays on one line.
-        if (end != std::string::npos && help.compare(start, 8, "(default") == 0) {
+        if (end != std::string::npos &&
+            help.compare(start, kDefaultMark.size(), kDefaultMark) == 0) {
             end = help.find(' ', end + 1);
         }
         if (end == std::string::npos) {
@@ -373,10 +379,70 @@ VRect ClipArea(const VRect& area, int width, int height) {
                  std::min(area.right, int32(width))};
 }
 
-std::string HelpText() {
-    std::string text =
-        "usage: talvik INPUT OUTPUT [options]\n"
-        "\n"
+namespace {
+
+// "a", "a and b", "a, b and c"
+std::string JoinedList(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    }
+    return text;
+}
+
+// `line` in lines of at most `width` where it fits: greedily, the words of each line as many as
+// fit.
+std::vector<std::string> FillLines(const std::string& line, std::size_t width) {
+    std::vector<std::string> lines(1);
+    std::size_t start = 0;
+    while (start <= line.size()) {
+        std::size_t end = line.find(' ', start);
+        end = end == std::string::npos ? line.size() : end;
+        const std::string word = line.substr(start, end - start);
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width) {
+            lines.emplace_back();
+        }
+        lines.back() += (lines.back().empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The prose of the help keeps its own line breaks; a line longer than `width`, as a list from a
+// table may make one, is broken into as few lines as it needs, as even as they can be.
+std::string KeepWithin(const std::string& prose, std::size_t width) {
+    std::string text;
+    std::size_t start = 0;
+    while (start < prose.size()) {
+        std::size_t end = prose.find('\n', start);
+        end = end == std::string::npos ? prose.size() : end;
+        const std::string line = prose.substr(start, end - start);
+        std::vector<std::string> lines{line};
+        if (line.size() > width) {
+            const std::size_t count = FillLines(line, width).size();
+            std::size_t narrowest = width;
+            while (narrowest > 1 && FillLines(line, narrowest - 1).size() <= count) {
+                --narrowest;
+            }
+            lines = FillLines(line, narrowest);
+        }
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            text += lines[i] + (i + 1 < lines.size() || end < prose.size() ? "\n" : "");
+        }
+        start = end + 1;
+    }
+    return text;
+}
+
+// What the formats keep and how they are written, told from the tables that decide it.
+std::string AboutFiles() {
+    constexpr std::size_t kProseWidth = 88;
+    const host::FormatFacts facts = host::DescribeFormats();
+    // The resolution is named with the colour profile and orientation, which both formats keep.
+    std::vector<std::string> chunkKinds = facts.pngChunkKinds;
+    chunkKinds.erase(std::remove(chunkKinds.begin(), chunkKinds.end(), "resolution"),
+                     chunkKinds.end());
+    std::string prose =
         "Sharpens INPUT with the two-sided unsharp mask and writes OUTPUT. Dark and light halos\n"
         "each have their own amount, radius and threshold. INPUT is a TIFF (8, 16-bit or 32-bit\n"
         "float) or PNG (8 or 16-bit) file: grey, grey+alpha, RGB or RGBA. OUTPUT is written at\n"
@@ -386,14 +452,18 @@ std::string HelpText() {
         "symbolic link, the file it points at is replaced. OUTPUT is written as a new file, so a\n"
         "hard link to the old OUTPUT keeps the old contents.\n"
         "An OUTPUT of the INPUT's format keeps its colour profile, resolution, orientation, alpha\n"
-        "kind, compression, descriptive tags, XMP, IPTC, image resources and Exif and GPS\n"
-        "directories (TIFF) or its colour, transparency, text, Exif, time and background chunks\n"
+        "kind, compression, descriptive tags, XMP, IPTC, image resources and Exif and GPS\n";
+    prose += "directories (TIFF) or its " + JoinedList(chunkKinds) + " chunks\n";
+    prose +=
         "(PNG). Across formats only the colour profile, resolution, orientation and XMP\n"
         "go over; the rest stays behind. Multi-page TIFF and animated PNG files are refused.\n"
-        "TIFF: strips or tiles, samples interleaved or in separate planes. A TIFF OUTPUT keeps\n"
-        "the INPUT's tiles and separate planes (tiles whose sides are not multiples of 16 are\n"
-        "written as strips). Lossy compression is not redone: JPEG (YCbCr is read as RGB),\n"
-        "WebP, LERC and PixarLog files are written with lossless deflate and a predictor.\n"
+        "TIFF: strips or tiles, samples interleaved or in separate planes. A TIFF OUTPUT keeps\n";
+    prose += "the INPUT's tiles and separate planes (tiles whose sides are not multiples of " +
+             std::to_string(facts.tiffTileMultiple) + " are\n";
+    prose += "written as strips). Lossy compression is not redone: " +
+             JoinedList(facts.lossyTiffCodecs) +
+             " files are written with lossless deflate and a predictor.\n";
+    prose +=
         "CMYK, Lab and other colour spaces are refused.\n"
         "A TIFF's reduced-resolution previews (thumbnails, pyramid levels) are made again from\n"
         "the sharpened image, each at its size and with its own tags. Associated\n"
@@ -401,9 +471,15 @@ std::string HelpText() {
         "PNG: a palette file is read as RGB (RGBA when its palette has transparency) and 1, 2\n"
         "or 4-bit grey as 8-bit grey; OUTPUT holds that expanded form at 8 bits, since a\n"
         "sharpened image no longer fits the palette or the low bit depth. A grey or RGB file\n"
-        "with a transparent colour (tRNS) is read and written with an alpha channel instead.\n"
-        "\n"
-        "Settings (those not given keep the filter's defaults):\n";
+        "with a transparent colour (tRNS) is read and written with an alpha channel instead.\n";
+    return KeepWithin(prose, kProseWidth);
+}
+
+}  // namespace
+
+std::string HelpText() {
+    std::string text = "usage: talvik INPUT OUTPUT [options]\n\n" + AboutFiles() +
+                       "\nSettings (those not given keep the filter's defaults):\n";
     for (const FilterSetting& setting : kFilterSettings) {
         text += WrapHelp(std::string("  --") + setting.option + " " + setting.argument,
                          SettingHelp(setting));

@@ -44,4 +44,20 @@ class InputFile {
     std::vector<std::uint8_t> streamBytes_;  // the whole stream once ReadWhole has run
 };
 
+// A reading position in an InputFile, for a library (libtiff, libpng) that reads through
+// callbacks, so that the file the caller opened once is the one it reads.
+struct InputCursor {
+    const InputFile* input;
+    std::uint64_t offset;
+
+    // ReadAt from the position, which moves past what was read.
+    std::int64_t Read(void* buffer, std::size_t count) {
+        const std::int64_t got = input->ReadAt(offset, buffer, count);
+        if (got > 0) {
+            offset += std::uint64_t(got);
+        }
+        return got;
+    }
+};
+
 }  // namespace host

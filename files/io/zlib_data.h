@@ -1,4 +1,5 @@
-// zlib streams as PNG chunks hold them (iCCP, zTXt, compressed iTXt).
+// zlib streams as PNG chunks hold them (iCCP, zTXt, compressed iTXt), and the most deflate
+// expands.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,10 @@
 #include <vector>
 
 namespace host {
+
+// The largest expansion of deflate: 258 bytes from a little over two bits. A file whose pixels
+// would need more than this many times its bytes cannot hold them.
+constexpr std::uint64_t kDeflateMaxRatio = 1032;
 
 // The bytes a whole zlib stream stands for; none when the stream is damaged or would inflate to
 // more than `maxBytes`, which keeps a small chunk from claiming any amount of memory.

@@ -1,21 +1,48 @@
 #include "files/png/png_chunks.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
+
+#include "files/png/png_file.h"
 
 namespace host {
 namespace {
 
-// cICP names the colour space the way video does (an HDR image's primaries and transfer).
-constexpr png_byte kKeptChunks[] =
-    "tRNS\0iCCP\0sRGB\0gAMA\0cHRM\0cICP\0pHYs\0tEXt\0zTXt\0iTXt\0eXIf\0tIME\0bKGD\0acTL";
-constexpr int kKeptChunkCount = 14;
+struct KeptChunk {
+    char type[5];
+    const char* kind;  // what it holds, as the help names it; null for acTL, which no output holds
+};
+
+// The one list of the chunks kept. cICP names the colour space the way video does (an HDR
+// image's primaries and transfer). acTL, the mark of an animation, is taken only so that an
+// animated file is refused.
+constexpr KeptChunk kKeptChunks[] = {
+    {"iCCP", "colour"},     {"sRGB", "colour"},       {"gAMA", "colour"},     {"cHRM", "colour"},
+    {"cICP", "colour"},     {"tRNS", "transparency"}, {"pHYs", "resolution"}, {"tEXt", "text"},
+    {"zTXt", "text"},       {"iTXt", "text"},         {"eXIf", "Exif"},       {"tIME", "time"},
+    {"bKGD", "background"}, {"acTL", nullptr},
+};
+constexpr int kKeptChunkCount = int(std::size(kKeptChunks));
+
+// The list as libpng takes it: the names one after another, each ended by a NUL.
+constexpr std::array<png_byte, 5 * kKeptChunkCount> KeptChunkNames() {
+    std::array<png_byte, 5 * kKeptChunkCount> names{};
+    for (std::size_t i = 0; i < std::size(kKeptChunks); ++i) {
+        for (std::size_t c = 0; c < 5; ++c) {
+            names[5 * i + c] = png_byte(kKeptChunks[i].type[c]);
+        }
+    }
+    return names;
+}
+constexpr std::array<png_byte, 5 * kKeptChunkCount> kKeptChunkNames = KeptChunkNames();
 
 bool IsKept(const png_byte* name) {
-    for (int i = 0; i < kKeptChunkCount; ++i) {
-        if (std::memcmp(kKeptChunks + 5 * i, name, 4) == 0) {
+    for (const KeptChunk& kept : kKeptChunks) {
+        if (std::memcmp(kept.type, name, 4) == 0) {
             return true;
         }
     }
@@ -48,7 +75,8 @@ int TakeChunk(png_structp png, png_unknown_chunkp chunk) {
 }  // namespace
 
 void KeepChunksWhileReading(png_structp png, std::uint64_t fileBytes, ReadChunks* into) {
-    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kKeptChunks, kKeptChunkCount);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kKeptChunkNames.data(),
+                                kKeptChunkCount);
     // Taken, they are never stored by libpng, so its cap of a thousand stored chunks leaves them
     // alone.
     png_set_read_user_chunk_fn(png, into, TakeChunk);
@@ -58,7 +86,19 @@ void KeepChunksWhileReading(png_structp png, std::uint64_t fileBytes, ReadChunks
 }
 
 void KeepChunksWhileWriting(png_structp png) {
-    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kKeptChunks, kKeptChunkCount);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kKeptChunkNames.data(),
+                                kKeptChunkCount);
+}
+
+std::vector<std::string> KeptPngChunkKinds() {
+    std::vector<std::string> kinds;
+    for (const KeptChunk& kept : kKeptChunks) {
+        if (kept.kind != nullptr &&
+            std::find(kinds.begin(), kinds.end(), kept.kind) == kinds.end()) {
+            kinds.emplace_back(kept.kind);
+        }
+    }
+    return kinds;
 }
 
 std::vector<png_unknown_chunk> ChunksToWrite(const std::vector<PngChunk>& chunks) {

@@ -1,5 +1,5 @@
-// The chunks of a PNG file that the host keeps besides the pixels: colour, transparency, text,
-// Exif, time and background. libpng hands them over raw and writes them back raw, so that it
+// The chunks of a PNG file that the host keeps besides the pixels (KeptPngChunkKinds, from the one
+// list in png_chunks.cpp). libpng hands them over raw and writes them back raw, so that it
 // neither interprets nor drops them, each in its place before or after the image data.
 #pragma once
 

@@ -17,8 +17,10 @@
 
 #include "document/file_samples.h"
 #include "files/image_file.h"
+#include "files/io/claimed_size.h"
 #include "files/io/file_error.h"
 #include "files/io/input_file.h"
+#include "files/io/zlib_data.h"
 #include "files/png/png_chunks.h"
 #include "files/png/png_colour_key.h"
 #include "files/png/png_handle.h"
@@ -84,22 +86,15 @@ int ColourTypeOf(int planes) {
     return -1;  // a document holds 1 to 4 planes
 }
 
-// libpng reads through this, so that the file opened once by the caller is the one read.
-struct Cursor {
-    const InputFile* input;
-    std::uint64_t offset;
-};
-
 void ReadFromInput(png_structp png, png_bytep data, png_size_t length) {
-    auto* cursor = static_cast<Cursor*>(png_get_io_ptr(png));
-    const std::int64_t got = cursor->input->ReadAt(cursor->offset, data, length);
+    auto* cursor = static_cast<InputCursor*>(png_get_io_ptr(png));
+    const std::int64_t got = cursor->Read(data, length);
     if (got < 0) {
         png_error(png, std::strerror(errno));
     }
     if (std::size_t(got) != length) {
         png_error(png, "truncated PNG file: the file ends early");
     }
-    cursor->offset += length;
 }
 
 struct Header {
@@ -109,7 +104,7 @@ struct Header {
     int colourType;
 };
 
-bool ReadHeader(PngHandle& reader, Cursor* cursor, ReadChunks* chunks, Header* header) {
+bool ReadHeader(PngHandle& reader, InputCursor* cursor, ReadChunks* chunks, Header* header) {
     if (setjmp(reader.error.jump)) {
         return false;
     }
@@ -252,9 +247,6 @@ void CheckStillImage(const std::vector<PngChunk>& chunks, const std::string& pat
     Fail(path, "animated PNG file" + frames + "; only still images are supported");
 }
 
-// The largest expansion of deflate: 258 bytes from a little over two bits.
-constexpr std::uint64_t kDeflateMaxRatio = 1032;
-
 // Refuses, before the pixels are allocated, a header that claims more rows than the file's
 // bytes could hold when inflated at deflate's best.
 void CheckDataCanHold(const Header& header, const ColourLayout& layout, std::uint64_t fileBytes,
@@ -263,11 +255,8 @@ void CheckDataCanHold(const Header& header, const ColourLayout& layout, std::uin
         std::uint64_t(header.width) * layout.fileChannels * header.bitDepth;
     // Each row starts with its filter byte.
     const std::uint64_t rawBytes = std::uint64_t(header.height) * (1 + (rowBits + 7) / 8);
-    if (rawBytes / kDeflateMaxRatio > fileBytes) {
-        Fail(path, "the PNG header claims " + std::to_string(header.width) + " x " +
-                       std::to_string(header.height) + " pixels, more than the file's " +
-                       std::to_string(fileBytes) + " bytes can hold");
-    }
+    CheckClaimedSize(path, "PNG", header.width, header.height, rawBytes, kDeflateMaxRatio,
+                     fileBytes);
 }
 
 // Replaces the colour indices at the start of each row by the palette's colours, from the right
@@ -321,7 +310,7 @@ Document ReadPng(InputFile& input, const ShapeCheck& check) {
     if (reader.info == nullptr) {
         throw std::bad_alloc();
     }
-    Cursor cursor{&input, 0};
+    InputCursor cursor{&input, 0};
     ReadChunks chunks;
     Header header{};
     if (!ReadHeader(reader, &cursor, &chunks, &header)) {

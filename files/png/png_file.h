@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "document/document.h"
 #include "document/image_shape.h"
@@ -11,10 +12,13 @@
 
 namespace host {
 
-// Throws FileError naming the file and the fault; an animated file is refused. The colour,
-// transparency, text, Exif, time and background chunks (tRNS, iCCP, sRGB, gAMA, cHRM, cICP, pHYs,
-// tEXt, zTXt, iTXt, eXIf, tIME, bKGD) go to the document's metadata as they are, with their place
-// before or after the image data, except where the samples changed form: a palette's tRNS and the
+// What the chunks a PNG output keeps hold, once each, in the order of the list that keeps them:
+// "colour", "transparency", "resolution", ...
+std::vector<std::string> KeptPngChunkKinds();
+
+// Throws FileError naming the file and the fault; an animated file is refused. The kept chunks
+// (KeptPngChunkKinds) go to the document's metadata as they are, with their place before or
+// after the image data, except where the samples changed form: a palette's tRNS and the
 // colour key (tRNS) of a grey or RGB file become the alpha plane, a palette's bKGD becomes a
 // colour and a low-bit grey bKGD is scaled to 8 bits.
 // `check`, when given, is run on the image's shape as the document will hold it, before the

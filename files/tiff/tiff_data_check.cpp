@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "files/io/claimed_size.h"
 #include "files/io/file_error.h"
+#include "files/io/zlib_data.h"
 #include "files/tiff/tiff_raw_directory.h"
 
 namespace host {
 namespace {
+
+// At least one bit for each 8 x 8 block of each component; with 4 x 4 chroma subsampling 18
+// blocks give 32 x 32 RGB pixels, 3072 bytes.
+constexpr std::uint64_t kJpegMaxRatio = 2048;
 
 // The most bytes one byte of compressed data can decode to, from each codec's format; 0 where no
 // such bound is known (those files are not checked this way).
@@ -21,11 +27,9 @@ std::uint64_t MaxExpansion(std::uint16_t compression) {
             return 3641;  // a code of at least 9 bits stands for at most 4096 bytes
         case COMPRESSION_ADOBE_DEFLATE:
         case COMPRESSION_DEFLATE:
-            return 1032;  // 258 bytes from a little over two bits
+            return kDeflateMaxRatio;
         case COMPRESSION_JPEG:
-            // At least one bit for each 8 x 8 block of each component; with 4 x 4 chroma
-            // subsampling 18 blocks give 32 x 32 RGB pixels, 3072 bytes.
-            return 2048;
+            return kJpegMaxRatio;
         case COMPRESSION_ZSTD:
         case COMPRESSION_LZMA:
             // zstd: an RLE block of four bytes gives 128 KiB, the most of either; twice that
@@ -95,10 +99,9 @@ void CheckTiffClaimedSize(const TiffChunkGrid& grid, std::uint16_t compression,
     const std::uint64_t expansion = MaxExpansion(compression);
     const std::uint64_t imageBytes = std::uint64_t(grid.imageWidth) * grid.imageHeight *
                                      std::uint64_t(grid.samplesPerPixel) * grid.bytesPerSample;
-    if (expansion != 0 && imageBytes / expansion > fileBytes) {
-        Fail(path, "the TIFF header claims " + std::to_string(grid.imageWidth) + " x " +
-                       std::to_string(grid.imageHeight) + " pixels, more than the file's " +
-                       std::to_string(fileBytes) + " bytes can hold");
+    if (expansion != 0) {
+        CheckClaimedSize(path, "TIFF", grid.imageWidth, grid.imageHeight, imageBytes, expansion,
+                         fileBytes);
     }
 }
 

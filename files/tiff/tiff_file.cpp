@@ -91,18 +91,8 @@ TiffPtr Open(const std::string& path, const char* mode, TiffReports* reports) {
 }
 
 // libtiff reads the input through these, from the file the caller opened once.
-struct InputCursor {
-    const InputFile* input;
-    std::uint64_t offset;
-};
-
 tmsize_t ReadInput(thandle_t handle, void* buffer, tmsize_t size) {
-    auto* cursor = static_cast<InputCursor*>(handle);
-    const std::int64_t got = cursor->input->ReadAt(cursor->offset, buffer, std::size_t(size));
-    if (got > 0) {
-        cursor->offset += std::uint64_t(got);
-    }
-    return tmsize_t(got);
+    return tmsize_t(static_cast<InputCursor*>(handle)->Read(buffer, std::size_t(size)));
 }
 
 tmsize_t WriteNothing(thandle_t, void*, tmsize_t) {
@@ -427,12 +417,13 @@ Document ReadTiff(const std::string& path) {
 
 namespace {
 
-// Tiles stay tiles and separate planes stay separate where libtiff can write them so; libtiff
-// writes only tiles whose sides are multiples of 16, so other tiles become strips.
+// Tiles stay tiles and separate planes stay separate where libtiff can write them so; other
+// tiles become strips.
 TiffChunkGrid OutputGrid(const Document& document) {
     const TiffTags& tags = document.metadata().tiff;
-    const bool tiled = tags.tileWidth > 0 && tags.tileLength > 0 && tags.tileWidth % 16 == 0 &&
-                       tags.tileLength % 16 == 0;
+    const bool tiled = tags.tileWidth > 0 && tags.tileLength > 0 &&
+                       tags.tileWidth % kTiffTileMultiple == 0 &&
+                       tags.tileLength % kTiffTileMultiple == 0;
     const bool separate = tags.planarConfig == PLANARCONFIG_SEPARATE && document.planes() > 1;
     const std::size_t stripRowBytes =
         document.packedRowBytes() / (separate ? std::size_t(document.planes()) : 1);

@@ -3,6 +3,7 @@
 // pixel together or in separate planes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "document/document.h"
@@ -10,6 +11,9 @@
 #include "files/io/input_file.h"
 
 namespace host {
+
+// libtiff writes only tiles whose sides are multiples of this.
+constexpr std::uint32_t kTiffTileMultiple = 16;
 
 // Throws FileError naming the file and the fault; a file of several pages is refused, and so is
 // a file whose strip or tile table is damaged or cannot hold the pixels its header claims (before
@@ -19,10 +23,11 @@ namespace host {
 // known to be sound, before the pixels.
 Document ReadTiff(InputFile& input, const ShapeCheck& check = {});
 Document ReadTiff(const std::string& path);
+
 // Writes the document with the tags, compression and layout of its metadata: tiles stay tiles
-// when their sides are multiples of 16 (else the file is written in strips) and separate planes
-// stay separate. The previews of its metadata are made again from its pixels. Throws FileError
-// when the file cannot be written.
+// when their sides are multiples of kTiffTileMultiple (else the file is written in strips) and
+// separate planes stay separate. The previews of its metadata are made again from its pixels.
+// Throws FileError when the file cannot be written.
 void WriteTiff(const std::string& path, const Document& document);
 
 }  // namespace host

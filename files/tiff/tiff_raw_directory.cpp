@@ -4,6 +4,31 @@
 #include <cstdio>
 
 namespace host {
+namespace {
+
+// Reading or writing beside libtiff moves the position of the file it works on; this puts the
+// position back, when it goes out of scope, where libtiff had left it.
+class PositionKeeper {
+  public:
+    PositionKeeper(thandle_t handle, TIFFSeekProc seek)
+        : handle_(handle), seek_(seek), position_(seek(handle, 0, SEEK_CUR)) {}
+    ~PositionKeeper() { seek_(handle_, position_, SEEK_SET); }
+    PositionKeeper(const PositionKeeper&) = delete;
+    PositionKeeper& operator=(const PositionKeeper&) = delete;
+
+  private:
+    thandle_t handle_;
+    TIFFSeekProc seek_;
+    toff_t position_;
+};
+
+// The size of the file behind `handle`, its position left as it was.
+toff_t FileSize(thandle_t handle, TIFFSeekProc seek) {
+    const PositionKeeper keeper(handle, seek);
+    return seek(handle, 0, SEEK_END);
+}
+
+}  // namespace
 
 RawTiffFile RawTiffInput(const InputFile& input, TIFF* tiff) {
     RawTiffFile file;
@@ -38,15 +63,11 @@ RawTiffFile RawTiffOutput(TIFF* tiff) {
     const TIFFSeekProc seek = TIFFGetSeekProc(tiff);
     const TIFFReadWriteProc read = TIFFGetReadProc(tiff);
     file.read = [handle, seek, read](std::uint64_t offset, void* buffer, std::size_t count) {
-        const toff_t position = seek(handle, 0, SEEK_CUR);
-        const bool done = seek(handle, offset, SEEK_SET) == offset &&
-                          read(handle, buffer, tmsize_t(count)) == tmsize_t(count);
-        seek(handle, position, SEEK_SET);
-        return done;
+        const PositionKeeper keeper(handle, seek);
+        return seek(handle, offset, SEEK_SET) == offset &&
+               read(handle, buffer, tmsize_t(count)) == tmsize_t(count);
     };
-    const toff_t position = seek(handle, 0, SEEK_CUR);
-    file.size = seek(handle, 0, SEEK_END);
-    seek(handle, position, SEEK_SET);
+    file.size = FileSize(handle, seek);
     file.bigEndian = TIFFIsBigEndian(tiff) != 0;
     file.bigTiff = TIFFIsBigTIFF(tiff) != 0;
     return file;
@@ -170,20 +191,14 @@ bool ReadRawValues(const RawTiffFile& file, const RawTiffEntry& entry,
 bool RawWriteAt(TIFF* tiff, std::uint64_t offset, const std::vector<std::uint8_t>& bytes) {
     const thandle_t handle = TIFFClientdata(tiff);
     const TIFFSeekProc seek = TIFFGetSeekProc(tiff);
-    const toff_t position = seek(handle, 0, SEEK_CUR);
-    const bool done = seek(handle, offset, SEEK_SET) == offset &&
-                      TIFFGetWriteProc(tiff)(handle, const_cast<std::uint8_t*>(bytes.data()),
-                                             tmsize_t(bytes.size())) == tmsize_t(bytes.size());
-    seek(handle, position, SEEK_SET);
-    return done;
+    const PositionKeeper keeper(handle, seek);
+    return seek(handle, offset, SEEK_SET) == offset &&
+           TIFFGetWriteProc(tiff)(handle, const_cast<std::uint8_t*>(bytes.data()),
+                                  tmsize_t(bytes.size())) == tmsize_t(bytes.size());
 }
 
 bool RawAppend(TIFF* tiff, const std::vector<std::uint8_t>& bytes, std::uint64_t* offset) {
-    const thandle_t handle = TIFFClientdata(tiff);
-    const TIFFSeekProc seek = TIFFGetSeekProc(tiff);
-    const toff_t position = seek(handle, 0, SEEK_CUR);
-    const toff_t end = seek(handle, 0, SEEK_END);
-    seek(handle, position, SEEK_SET);
+    const toff_t end = FileSize(TIFFClientdata(tiff), TIFFGetSeekProc(tiff));
     // Values start on a word boundary; the byte before them is padding.
     *offset = end + end % 2;
     return (end % 2 == 0 || RawWriteAt(tiff, end, std::vector<std::uint8_t>(1, 0))) &&

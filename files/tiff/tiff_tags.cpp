@@ -1,20 +1,10 @@
 #include "files/tiff/tiff_tags.h"
 
+#include "files/tiff/tiff_codecs.h"
 #include "files/tiff/tiff_write_faults.h"
 
 namespace host {
 namespace {
-
-bool TakesPredictor(std::uint16_t compression) {
-    return compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE ||
-           compression == COMPRESSION_DEFLATE || compression == COMPRESSION_ZSTD ||
-           compression == COMPRESSION_LZMA;
-}
-
-bool WritableWithoutLoss(std::uint16_t compression) {
-    return compression == COMPRESSION_NONE || compression == COMPRESSION_PACKBITS ||
-           TakesPredictor(compression);
-}
 
 void ReadResolution(TIFF* tiff, TiffTags* tags) {
     float x = 0.0f;
