@@ -18,7 +18,6 @@ namespace host {
 // out (associated_alpha.h). `check`, when given, is run on the image's shape once the file is
 // known to be sound, before the pixels.
 Document ReadTiff(InputFile& input, const ShapeCheck& check = {});
-Document ReadTiff(const std::string& path);
 // Writes the document with the tags, compression and layout of its metadata: tiles stay tiles
 // when their sides are multiples of 16 (else the file is written in strips) and separate planes
 // stay separate. The previews of its metadata are made again from its pixels. Throws FileError
