@@ -126,9 +126,9 @@ RawImage AllSixteenBitValues() {
 void ExpectHostValuesOf(const RawImage& raw, const Document& document) {
     ASSERT_EQ(document.depth(), 16);
     ASSERT_EQ(document.byteCount(), raw.samples.size());
-    for (std::size_t i = 0; i < raw.samples.size() / 2; ++i) {
-        std::uint16_t file, loaded;
-        std::memcpy(&file, raw.samples.data() + 2 * i, 2);
+    for (std::size_t i = 0; i < host_test::SampleCount(raw); ++i) {
+        const double file = host_test::StoredSample(raw, i);
+        std::uint16_t loaded;
         std::memcpy(&loaded, document.data() + 2 * i, 2);
         ASSERT_EQ(loaded, std::lround(file * 32768.0 / 65535.0)) << "file value " << file;
     }
@@ -136,11 +136,10 @@ void ExpectHostValuesOf(const RawImage& raw, const Document& document) {
 
 void ExpectWithinOneStep(const RawImage& original, const RawImage& saved) {
     ASSERT_EQ(saved.samples.size(), original.samples.size());
-    for (std::size_t i = 0; i < original.samples.size() / 2; ++i) {
-        std::uint16_t before, after;
-        std::memcpy(&before, original.samples.data() + 2 * i, 2);
-        std::memcpy(&after, saved.samples.data() + 2 * i, 2);
-        ASSERT_LE(std::abs(int(after) - int(before)), 1) << "file value " << before;
+    for (std::size_t i = 0; i < host_test::SampleCount(original); ++i) {
+        const double before = host_test::StoredSample(original, i);
+        const double after = host_test::StoredSample(saved, i);
+        ASSERT_LE(std::abs(after - before), 1.0) << "file value " << before;
     }
 }
 

@@ -121,18 +121,18 @@ TEST(SharpenedFileRun, SamplesTheFilterNeverTouchedAreTheFilesOwn) {
         RawImage output;
         ASSERT_TRUE(ReadOutput(out, c, &output));
         ASSERT_EQ(output.samples.size(), input.samples.size());
-        const auto* before = reinterpret_cast<const std::uint16_t*>(input.samples.data());
-        const auto* after = reinterpret_cast<const std::uint16_t*>(output.samples.data());
         int changed = 0;
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 30; ++x)
                 for (int p = 0; p < 4; ++p) {
-                    const std::size_t i = (std::size_t(y) * 30 + x) * 4 + p;
+                    const std::size_t i = host_test::SampleIndex(input, x, y, p);
+                    const double before = host_test::StoredSample(input, i);
+                    const double after = host_test::StoredSample(output, i);
                     const bool inside = x >= 5 && x < 25 && y >= 4 && y < 16 && p < 3;
                     if (!inside) {
-                        ASSERT_EQ(after[i], before[i]) << x << "," << y << " plane " << p;
+                        ASSERT_EQ(after, before) << x << "," << y << " plane " << p;
                     }
-                    changed += after[i] != before[i];
+                    changed += after != before;
                 }
         EXPECT_GT(changed, 0) << (png ? "png" : "tiff");
     }
