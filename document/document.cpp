@@ -9,11 +9,11 @@
 
 namespace host {
 
+namespace {
+
 bool IsSupportedDepth(int depth) {
     return depth == 8 || depth == 16 || depth == 32;
 }
-
-namespace {
 
 // The filter interface carries row pitches as 32-bit integers.
 std::size_t CheckedRowBytes(int width, int height, int planes, int depth, std::size_t rowBytes) {

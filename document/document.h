@@ -73,6 +73,4 @@ class Document {
     FileMetadata metadata_;
 };
 
-bool IsSupportedDepth(int depth);
-
 }  // namespace host

@@ -58,13 +58,7 @@ std::uint16_t HostToFile16(std::uint16_t hostValue) {
     return HostToFileTable()[hostValue];
 }
 
-void FileToHost16(std::uint16_t* samples, std::size_t count) {
-    const Table& table = FileToHostTable();
-#pragma omp parallel for schedule(dynamic, kParallelCount) if (count >= kParallelCount)
-    for (std::size_t i = 0; i < count; ++i) {
-        samples[i] = table[samples[i]];
-    }
-}
+namespace {
 
 void HostToFile16(const std::uint16_t* hostSamples, std::uint16_t* fileSamples, std::size_t count) {
     const Table& table = HostToFileTable();
@@ -73,6 +67,8 @@ void HostToFile16(const std::uint16_t* hostSamples, std::uint16_t* fileSamples, 
         fileSamples[i] = table[hostSamples[i]];
     }
 }
+
+}  // namespace
 
 void FileToHost16(std::uint16_t* samples, std::uint16_t* originals, std::size_t count) {
     const Table& table = FileToHostTable();

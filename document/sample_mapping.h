@@ -16,9 +16,6 @@ std::uint16_t FileToHost16(std::uint16_t fileValue);
 // Values above the host's range (which no filter should write) saturate at 65535.
 std::uint16_t HostToFile16(std::uint16_t hostValue);
 
-void FileToHost16(std::uint16_t* samples, std::size_t count);
-void HostToFile16(const std::uint16_t* hostSamples, std::uint16_t* fileSamples, std::size_t count);
-
 // The host's range cannot hold every file value, so mapping back alone moves samples a filter
 // never touched by one. These keep the file's own samples beside the host's: loading maps
 // `samples` in place and copies what they were into `originals`; saving writes the original

@@ -361,11 +361,6 @@ Document ReadPng(InputFile& input, const ShapeCheck& check) {
     return document;
 }
 
-Document ReadPng(const std::string& path) {
-    InputFile input(path);
-    return ReadPng(input);
-}
-
 namespace {
 
 // libpng writes through these, so that a failed write keeps its cause.

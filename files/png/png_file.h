@@ -24,7 +24,6 @@ std::vector<std::string> KeptPngChunkKinds();
 // `check`, when given, is run on the image's shape as the document will hold it, before the
 // pixels are allocated or decoded.
 Document ReadPng(InputFile& input, const ShapeCheck& check = {});
-Document ReadPng(const std::string& path);
 // Writes the document with the chunks of its metadata, each in its place. The document must be 8 or
 // 16-bit; throws FileError otherwise or when the file cannot be written.
 void WritePng(const std::string& path, const Document& document);

@@ -410,11 +410,6 @@ Document ReadTiff(InputFile& input, const ShapeCheck& check) {
     return document;
 }
 
-Document ReadTiff(const std::string& path) {
-    InputFile input(path);
-    return ReadTiff(input);
-}
-
 namespace {
 
 // Tiles stay tiles and separate planes stay separate where libtiff can write them so; other

@@ -22,8 +22,6 @@ constexpr std::uint32_t kTiffTileMultiple = 16;
 // out (associated_alpha.h). `check`, when given, is run on the image's shape once the file is
 // known to be sound, before the pixels.
 Document ReadTiff(InputFile& input, const ShapeCheck& check = {});
-Document ReadTiff(const std::string& path);
-
 // Writes the document with the tags, compression and layout of its metadata: tiles stay tiles
 // when their sides are multiples of kTiffTileMultiple (else the file is written in strips) and
 // separate planes stay separate. The previews of its metadata are made again from its pixels.

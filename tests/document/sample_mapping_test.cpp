@@ -52,9 +52,12 @@ TEST(SampleMapping, ArrayFormsAgreeWithSingleValues) {
     for (std::size_t i = 0; i < samples.size(); ++i) {
         samples[i] = std::uint16_t(i);
     }
+    // Every value, also those above the host's range, as host values saved without originals
+    // and as file values loaded.
     std::vector<std::uint16_t> file(samples.size());
-    host::HostToFile16(samples.data(), file.data(), samples.size());
-    host::FileToHost16(samples.data(), samples.size());
+    host::HostToFile16(samples.data(), nullptr, file.data(), samples.size());
+    std::vector<std::uint16_t> originals(samples.size());
+    host::FileToHost16(samples.data(), originals.data(), samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
         ASSERT_EQ(samples[i], host::FileToHost16(std::uint16_t(i)));
         ASSERT_EQ(file[i], host::HostToFile16(std::uint16_t(i)));

@@ -89,11 +89,12 @@ TEST(ImageFile, RowPaddingIsNotWritten) {
         Document padded(9, 4, 3, depth, 9 * 3 * (depth / 8) + 12);
         host_test::FillPattern(padded, 7);
         host::WriteTiff(folder.File("padded.tif"), padded);
-        EXPECT_TRUE(host_test::SamePixels(padded, host::ReadTiff(folder.File("padded.tif"))))
+        EXPECT_TRUE(host_test::SamePixels(padded, host::ReadImageFile(folder.File("padded.tif"))))
             << depth;
         if (depth != 32) {
             host::WritePng(folder.File("padded.png"), padded);
-            EXPECT_TRUE(host_test::SamePixels(padded, host::ReadPng(folder.File("padded.png"))))
+            EXPECT_TRUE(
+                host_test::SamePixels(padded, host::ReadImageFile(folder.File("padded.png"))))
                 << depth;
         }
     }
@@ -112,29 +113,22 @@ TEST(ImageFile, FloatSamplesPassUnchangedIncludingSpecialValues) {
     Document document(8, 1, 1, 32);
     std::memcpy(document.data(), values, sizeof values);
     host::WriteTiff(folder.File("float.tif"), document);
-    EXPECT_TRUE(host_test::SamePixels(document, host::ReadTiff(folder.File("float.tif"))));
+    EXPECT_TRUE(host_test::SamePixels(document, host::ReadImageFile(folder.File("float.tif"))));
 }
 
 // Every 16-bit file value, in files written by plain libtiff and libpng in several layouts.
 RawImage AllSixteenBitValues() {
-    RawImage image;
-    image.width = 256;
-    image.height = 256;
-    image.bitsPerSample = 16;
-    image.samples.resize(65536 * 2);
-    for (std::uint32_t v = 0; v < 65536; ++v) {
-        const auto sample = std::uint16_t(v);
-        std::memcpy(image.samples.data() + 2 * v, &sample, 2);
-    }
+    RawImage image = host_test::BlankImage(256, 256, 1, 16);
+    host_test::FillStored(&image, [](const host_test::SamplePlace& at) { return at.index; });
     return image;
 }
 
 void ExpectHostValuesOf(const RawImage& raw, const Document& document) {
     ASSERT_EQ(document.depth(), 16);
     ASSERT_EQ(document.byteCount(), raw.samples.size());
-    for (std::size_t i = 0; i < raw.samples.size() / 2; ++i) {
-        std::uint16_t file, loaded;
-        std::memcpy(&file, raw.samples.data() + 2 * i, 2);
+    for (std::size_t i = 0; i < host_test::SampleCount(raw); ++i) {
+        const double file = host_test::StoredSample(raw, i);
+        std::uint16_t loaded;
         std::memcpy(&loaded, document.data() + 2 * i, 2);
         ASSERT_EQ(loaded, std::lround(file * 32768.0 / 65535.0)) << "file value " << file;
     }
@@ -142,60 +136,64 @@ void ExpectHostValuesOf(const RawImage& raw, const Document& document) {
 
 void ExpectWithinOneStep(const RawImage& original, const RawImage& saved) {
     ASSERT_EQ(saved.samples.size(), original.samples.size());
-    for (std::size_t i = 0; i < original.samples.size() / 2; ++i) {
-        std::uint16_t before, after;
-        std::memcpy(&before, original.samples.data() + 2 * i, 2);
-        std::memcpy(&after, saved.samples.data() + 2 * i, 2);
-        ASSERT_LE(std::abs(int(after) - int(before)), 1) << "file value " << before;
+    for (std::size_t i = 0; i < host_test::SampleCount(original); ++i) {
+        const double before = host_test::StoredSample(original, i);
+        const double after = host_test::StoredSample(saved, i);
+        ASSERT_LE(std::abs(after - before), 1.0) << "file value " << before;
     }
 }
 
-TEST(ImageFile, SixteenBitTiffValuesMapToTheHostRangeAndBack) {
+// A file layout of another writer: TIFF options, or PNG interlacing.
+struct SixteenBitCase {
+    const char* name;
+    FileFormat format;
+    host_test::RawTiffOptions tiff;
+    bool interlaced;
+};
+
+void PrintTo(const SixteenBitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SixteenBitFile : public ::testing::TestWithParam<SixteenBitCase> {};
+
+TEST_P(SixteenBitFile, ValuesMapToTheHostRangeAndBack) {
+    const SixteenBitCase& c = GetParam();
     const RawImage raw = AllSixteenBitValues();
     ScratchFolder folder;
-    const host_test::RawTiffOptions layouts[] = {
-        {false, false, 0, false, -1}, {true, false, 7, false, -1}, {false, true, 13, false, -1}};
-    for (const host_test::RawTiffOptions& layout : layouts) {
-        SCOPED_TRACE(testing::Message()
-                     << "big-endian " << layout.bigEndian << ", lzw " << layout.lzw
-                     << ", rows per strip " << layout.rowsPerStrip);
-        ASSERT_TRUE(host_test::WriteRawTiff(folder.File("all.tif"), raw, layout));
-        const Document document = host::ReadTiff(folder.File("all.tif"));
-        ExpectHostValuesOf(raw, document);
+    const bool tiff = c.format == FileFormat::Tiff;
+    const std::string input = folder.File(tiff ? "all.tif" : "all.png");
+    ASSERT_TRUE(tiff ? host_test::WriteRawTiff(input, raw, c.tiff)
+                     : host_test::WriteRawPng(input, raw, c.interlaced));
+    const Document document = host::ReadImageFile(input);
+    ExpectHostValuesOf(raw, document);
 
-        host::WriteTiff(folder.File("saved.tif"), document);
-        RawImage saved;
-        ASSERT_TRUE(host_test::ReadRawTiff(folder.File("saved.tif"), &saved));
-        ExpectWithinOneStep(raw, saved);
-    }
+    const std::string saved = folder.File(tiff ? "saved.tif" : "saved.png");
+    host::WriteImageFile(saved, c.format, document);
+    RawImage savedRaw;
+    ASSERT_TRUE(tiff ? host_test::ReadRawTiff(saved, &savedRaw)
+                     : host_test::ReadRawPng(saved, &savedRaw));
+    ExpectWithinOneStep(raw, savedRaw);
 }
 
-TEST(ImageFile, SixteenBitPngValuesMapToTheHostRangeAndBack) {
-    const RawImage raw = AllSixteenBitValues();
-    ScratchFolder folder;
-    for (bool interlaced : {false, true}) {
-        SCOPED_TRACE(interlaced ? "interlaced" : "not interlaced");
-        ASSERT_TRUE(host_test::WriteRawPng(folder.File("all.png"), raw, interlaced));
-        const Document document = host::ReadPng(folder.File("all.png"));
-        ExpectHostValuesOf(raw, document);
-
-        host::WritePng(folder.File("saved.png"), document);
-        RawImage saved;
-        ASSERT_TRUE(host_test::ReadRawPng(folder.File("saved.png"), &saved));
-        ExpectWithinOneStep(raw, saved);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SixteenBitFile,
+    ::testing::Values(SixteenBitCase{"Tiff", FileFormat::Tiff, {}, false},
+                      SixteenBitCase{"TiffBigEndianStrips", FileFormat::Tiff,
+                                     host_test::RawTiffOptions().BigEndian().RowsPerStrip(7),
+                                     false},
+                      SixteenBitCase{"TiffLzwStrips", FileFormat::Tiff,
+                                     host_test::RawTiffOptions().Lzw().RowsPerStrip(13), false},
+                      SixteenBitCase{"Png", FileFormat::Png, {}, false},
+                      SixteenBitCase{"PngInterlaced", FileFormat::Png, {}, true}),
+    [](const ::testing::TestParamInfo<SixteenBitCase>& info) { return info.param.name; });
 
 TEST(ImageFile, EightBitFilesFromOtherWritersReadExactly) {
-    RawImage raw;
-    raw.width = 5;
-    raw.height = 3;
-    raw.samplesPerPixel = 4;
-    for (int i = 0; i < 5 * 3 * 4; ++i) {
-        raw.samples.push_back(std::uint8_t(i * 17));
-    }
+    RawImage raw = host_test::BlankImage(5, 3, 4, 8);
+    host_test::FillStored(&raw, [](const host_test::SamplePlace& at) { return at.index * 17; });
     ScratchFolder folder;
-    ASSERT_TRUE(host_test::WriteRawTiff(folder.File("a.tif"), raw, {true, true, 2, false, -1}));
+    ASSERT_TRUE(host_test::WriteRawTiff(
+        folder.File("a.tif"), raw, host_test::RawTiffOptions().BigEndian().Lzw().RowsPerStrip(2)));
     ASSERT_TRUE(host_test::WriteRawPng(folder.File("a.png"), raw, true));
     for (const char* name : {"a.tif", "a.png"}) {
         const Document document = host::ReadImageFile(folder.File(name));
@@ -217,27 +215,23 @@ bool MakeText(const std::string& path) {
 }
 
 RawImage Small(int spp, int bits, bool isFloat) {
-    RawImage image;
-    image.width = 20;
-    image.height = 20;
-    image.samplesPerPixel = spp;
-    image.bitsPerSample = bits;
+    RawImage image = host_test::BlankImage(20, 20, spp, bits);
     image.isFloat = isFloat;
-    image.samples.assign(std::size_t(20 * 20 * spp * bits / 8), 0);
     return image;
 }
 
+host_test::RawTiffOptions Photometric(int photometric) {
+    return host_test::RawTiffOptions().Photometric(photometric);
+}
+
 bool MakeCmykTiff(const std::string& path) {
-    return host_test::WriteRawTiff(path, Small(4, 8, false),
-                                   {false, false, 0, false, PHOTOMETRIC_SEPARATED});
+    return host_test::WriteRawTiff(path, Small(4, 8, false), Photometric(PHOTOMETRIC_SEPARATED));
 }
 bool MakeLabTiff(const std::string& path) {
-    return host_test::WriteRawTiff(path, Small(3, 8, false),
-                                   {false, false, 0, false, PHOTOMETRIC_CIELAB});
+    return host_test::WriteRawTiff(path, Small(3, 8, false), Photometric(PHOTOMETRIC_CIELAB));
 }
 bool MakeUncompressedYCbCrTiff(const std::string& path) {
-    return host_test::WriteRawTiff(path, Small(3, 8, false),
-                                   {false, false, 0, false, PHOTOMETRIC_YCBCR});
+    return host_test::WriteRawTiff(path, Small(3, 8, false), Photometric(PHOTOMETRIC_YCBCR));
 }
 bool MakeIntegerTiff32(const std::string& path) {
     return host_test::WriteRawTiff(path, Small(1, 32, false), {});
@@ -246,19 +240,18 @@ bool MakeFiveSampleTiff(const std::string& path) {
     return host_test::WriteRawTiff(path, Small(5, 8, false), {});
 }
 bool MakeOneSampleRgbTiff(const std::string& path) {
-    return host_test::WriteRawTiff(path, Small(1, 8, false), {false, false, 0, false, 2});
+    return host_test::WriteRawTiff(path, Small(1, 8, false), Photometric(PHOTOMETRIC_RGB));
 }
 bool MakeTwoSampleRgbTiff(const std::string& path) {
-    return host_test::WriteRawTiff(path, Small(2, 8, false), {false, false, 0, false, 2});
+    return host_test::WriteRawTiff(path, Small(2, 8, false), Photometric(PHOTOMETRIC_RGB));
 }
 bool MakeMultiPageTiff(const std::string& path) {
     return host_test::WriteRawTiff(path, Small(3, 8, false), {}, host_test::RawTiffTags{}, 2);
 }
 bool MakeTruncatedPng(const std::string& path) {
     RawImage image = Small(3, 8, false);
-    for (std::size_t i = 0; i < image.samples.size(); ++i) {
-        image.samples[i] = std::uint8_t(i * 7919 % 251);
-    }
+    host_test::FillStored(&image,
+                          [](const host_test::SamplePlace& at) { return at.index * 7919 % 251; });
     if (!host_test::WriteRawPng(path, image, false)) {
         return false;
     }
@@ -266,7 +259,8 @@ bool MakeTruncatedPng(const std::string& path) {
     return true;
 }
 bool MakeTruncatedTiff(const std::string& path) {
-    if (!host_test::WriteRawTiff(path, Small(3, 8, false), {false, false, 1, false, -1})) {
+    if (!host_test::WriteRawTiff(path, Small(3, 8, false),
+                                 host_test::RawTiffOptions().RowsPerStrip(1))) {
         return false;
     }
     std::filesystem::resize_file(path, 200);

@@ -19,59 +19,21 @@ namespace {
 using host_test::RawImage;
 using host_test::RawTiffTags;
 using host_test::ScratchFolder;
+using host_test::UnitSample;
 
 struct Pixel {
     double colour;  // unassociated, 0..1, the same in every colour plane
     double alpha;   // 0..1
 };
 
-// A file sample of the image's depth for a value of 0..1, rounded to nearest.
-void Put(RawImage* image, std::size_t index, double value) {
-    if (image->bitsPerSample == 8) {
-        image->samples[index] = std::uint8_t(std::lround(value * 255.0));
-    } else if (image->bitsPerSample == 16) {
-        const auto sample = std::uint16_t(std::lround(value * 65535.0));
-        std::memcpy(image->samples.data() + 2 * index, &sample, 2);
-    } else {
-        const float sample = float(value);
-        std::memcpy(image->samples.data() + 4 * index, &sample, 4);
-    }
-}
-
-double Get(const RawImage& image, std::size_t index) {
-    if (image.bitsPerSample == 8) {
-        return image.samples[index] / 255.0;
-    }
-    if (image.bitsPerSample == 16) {
-        std::uint16_t sample = 0;
-        std::memcpy(&sample, image.samples.data() + 2 * index, 2);
-        return sample / 65535.0;
-    }
-    float sample = 0.0f;
-    std::memcpy(&sample, image.samples.data() + 4 * index, 4);
-    return sample;
-}
-
 // Every colour plane holds the pixel's colour times its alpha; the last plane holds alpha.
 RawImage Premultiplied(int planes, int bits, int width, int height,
                        const std::function<Pixel(int, int)>& pixelAt) {
-    RawImage image;
-    image.width = width;
-    image.height = height;
-    image.samplesPerPixel = planes;
-    image.bitsPerSample = bits;
-    image.isFloat = bits == 32;
-    image.samples.resize(std::size_t(width) * height * planes * (bits / 8));
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const Pixel pixel = pixelAt(x, y);
-            const std::size_t at = (std::size_t(y) * width + x) * planes;
-            for (int s = 0; s + 1 < planes; ++s) {
-                Put(&image, at + s, pixel.colour * pixel.alpha);
-            }
-            Put(&image, at + planes - 1, pixel.alpha);
-        }
-    }
+    RawImage image = host_test::BlankImage(width, height, planes, bits);
+    host_test::FillUnit(&image, [&](const host_test::SamplePlace& at) {
+        const Pixel pixel = pixelAt(at.x, at.y);
+        return at.plane + 1 < planes ? pixel.colour * pixel.alpha : pixel.alpha;
+    });
     return image;
 }
 
@@ -107,15 +69,14 @@ RawImage Sharpened(const ScratchFolder& folder, const std::string& name, const R
     if (expected.samples.size() != actual.samples.size()) {
         return ::testing::AssertionFailure() << "sizes differ";
     }
-    const std::size_t count = expected.samples.size() / std::size_t(expected.bitsPerSample / 8);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Get(expected, i) != Get(actual, i) || std::isnan(Get(actual, i))) {
+    for (std::size_t i = 0; i < host_test::SampleCount(expected); ++i) {
+        if (UnitSample(expected, i) != UnitSample(actual, i) || std::isnan(UnitSample(actual, i))) {
             const std::size_t pixel = i / std::size_t(expected.samplesPerPixel);
             return ::testing::AssertionFailure()
                    << "pixel (" << pixel % std::size_t(expected.width) << ", "
                    << pixel / std::size_t(expected.width) << ") sample "
-                   << i % std::size_t(expected.samplesPerPixel) << ": " << Get(expected, i)
-                   << " became " << Get(actual, i);
+                   << i % std::size_t(expected.samplesPerPixel) << ": " << UnitSample(expected, i)
+                   << " became " << UnitSample(actual, i);
         }
     }
     return ::testing::AssertionSuccess();
@@ -233,9 +194,11 @@ TEST_P(EdgeUnderAlpha, SharpensAsTheSameColourUnassociated) {
     double largest = 0.0;
     for (std::size_t i = 0; i < count; ++i) {
         const bool isAlpha = i % std::size_t(c.planes) == std::size_t(c.planes - 1);
-        const double alpha = Get(fromUnassociated, i - i % std::size_t(c.planes) + c.planes - 1);
-        const double expected = isAlpha ? Get(associated, i) : Get(fromUnassociated, i) * alpha;
-        largest = std::max(largest, std::abs(Get(fromAssociated, i) - expected));
+        const double alpha =
+            UnitSample(fromUnassociated, i - i % std::size_t(c.planes) + c.planes - 1);
+        const double expected =
+            isAlpha ? UnitSample(associated, i) : UnitSample(fromUnassociated, i) * alpha;
+        largest = std::max(largest, std::abs(UnitSample(fromAssociated, i) - expected));
     }
     EXPECT_LE(largest * Levels(associated), c.tolerance);
 }
@@ -264,9 +227,9 @@ TEST(AssociatedAlpha, ReadAndWrittenBackGivesTheStoredSamples) {
                 return Pixel{0.0, 0.0};
             });
             std::uint32_t state = 7;
-            for (std::size_t i = 0; i < image.samples.size() / std::size_t(bits / 8); ++i) {
+            for (std::size_t i = 0; i < host_test::SampleCount(image); ++i) {
                 state = state * 1664525u + 1013904223u;
-                Put(&image, i, (state >> 8) % 1001 / 1000.0);
+                host_test::SetUnitSample(&image, i, (state >> 8) % 1001 / 1000.0);
             }
             const std::string input = folder.File("in.tif");
             const std::string output = folder.File("out.tif");
@@ -285,17 +248,11 @@ TEST(AssociatedAlpha, ReadAndWrittenBackGivesTheStoredSamples) {
 // nothing, as do the colour of the opaque pixel and the colour under the transparent one.
 TEST(AssociatedAlpha, EverySixteenBitAlphaReachesAPngAsStored) {
     ScratchFolder folder;
-    RawImage image;
-    image.width = 256;
-    image.height = 256;
-    image.samplesPerPixel = 2;
-    image.bitsPerSample = 16;
-    image.samples.resize(65536 * 2 * 2);
-    auto* samples = reinterpret_cast<std::uint16_t*>(image.samples.data());
-    for (std::uint32_t alpha = 0; alpha < 65536; ++alpha) {
-        samples[2 * alpha] = std::uint16_t(alpha == 0 ? 5 : alpha / 3);
-        samples[2 * alpha + 1] = std::uint16_t(alpha);
-    }
+    RawImage image = host_test::BlankImage(256, 256, 2, 16);
+    host_test::FillStored(&image, [](const host_test::SamplePlace& at) {
+        const std::size_t alpha = at.index / 2;
+        return at.plane == 1 ? alpha : alpha == 0 ? 5 : alpha / 3;
+    });
     const std::string input = folder.File("in.tif");
     const std::string output = folder.File("out.png");
     ASSERT_TRUE(host_test::WriteRawTiff(input, image, {}, AlphaKind(EXTRASAMPLE_ASSOCALPHA)));
@@ -305,14 +262,14 @@ TEST(AssociatedAlpha, EverySixteenBitAlphaReachesAPngAsStored) {
     RawImage written;
     ASSERT_TRUE(host_test::ReadRawPng(output, &written));
     ASSERT_EQ(written.samples.size(), image.samples.size());
-    const auto* out = reinterpret_cast<const std::uint16_t*>(written.samples.data());
     int moved = 0;
     for (std::uint32_t alpha = 0; alpha < 65536; ++alpha) {
-        moved += out[2 * alpha + 1] != alpha ? 1 : 0;
+        moved += host_test::StoredSample(written, 2 * alpha + 1) != alpha ? 1 : 0;
     }
     EXPECT_EQ(moved, 0) << "alpha values that moved";
-    EXPECT_EQ(out[0], 5) << "the colour under alpha 0";
-    EXPECT_EQ(out[2 * 65535], 65535 / 3) << "the colour under full alpha";
+    EXPECT_EQ(host_test::StoredSample(written, 0), 5) << "the colour under alpha 0";
+    EXPECT_EQ(host_test::StoredSample(written, 2 * 65535), 65535 / 3)
+        << "the colour under full alpha";
 }
 
 // The document holds colour divided by alpha in the host's range; a transparent pixel holds the

@@ -33,49 +33,27 @@ void PrintTo(const KeyCase& c, std::ostream* out) {
 }
 
 std::uint32_t SampleAt(const RawImage& image, std::size_t index) {
-    if (image.bitsPerSample == 8) {
-        return image.samples[index];
-    }
-    std::uint16_t value = 0;
-    std::memcpy(&value, image.samples.data() + 2 * index, 2);
-    return value;
-}
-
-void SetSample(RawImage* image, std::size_t index, std::uint32_t value) {
-    if (image->bitsPerSample == 8) {
-        image->samples[index] = std::uint8_t(value);
-    } else {
-        const auto sample = std::uint16_t(value);
-        std::memcpy(image->samples.data() + 2 * index, &sample, 2);
-    }
+    return std::uint32_t(host_test::StoredSample(image, index));
 }
 
 // A ramp with a block of the key's colour and lone key pixels, ringed by visible pixels one
 // level from the key, which sharpening pushes about.
 RawImage KeyedImage(const KeyCase& c, const std::vector<int>& key) {
-    RawImage image;
-    image.width = 40;
-    image.height = 30;
-    image.samplesPerPixel = c.channels;
-    image.bitsPerSample = c.bits;
-    image.samples.resize(std::size_t(40 * 30 * c.channels * c.bits / 8));
+    RawImage image = host_test::BlankImage(40, 30, c.channels, c.bits);
     const std::uint32_t top = c.bits == 8 ? 255 : 65535;
-    for (int y = 0; y < 30; ++y) {
-        for (int x = 0; x < 40; ++x) {
-            const bool block = x >= 12 && x < 22 && y >= 8 && y < 18;
-            const bool lone = (x * 7 + y * 3) % 23 == 0;
-            const bool ring = x >= 10 && x < 24 && y >= 6 && y < 20;
-            for (int k = 0; k < c.channels; ++k) {
-                std::uint32_t value = (std::uint32_t(x * 97 + y * 61 + k * 31) % 101) * top / 100;
-                if (block || lone) {
-                    value = std::uint32_t(key[std::size_t(k)]);
-                } else if (ring) {
-                    value = std::uint32_t(key[std::size_t(k)]) + (k == 0 ? 1 : 0);
-                }
-                SetSample(&image, std::size_t((y * 40 + x) * c.channels + k), value);
-            }
+    host_test::FillStored(&image, [&](const host_test::SamplePlace& at) {
+        const int x = at.x, y = at.y, k = at.plane;
+        const bool block = x >= 12 && x < 22 && y >= 8 && y < 18;
+        const bool lone = (x * 7 + y * 3) % 23 == 0;
+        const bool ring = x >= 10 && x < 24 && y >= 6 && y < 20;
+        std::uint32_t value = (std::uint32_t(x * 97 + y * 61 + k * 31) % 101) * top / 100;
+        if (block || lone) {
+            value = std::uint32_t(key[std::size_t(k)]);
+        } else if (ring) {
+            value = std::uint32_t(key[std::size_t(k)]) + (k == 0 ? 1 : 0);
         }
-    }
+        return value;
+    });
     return image;
 }
 

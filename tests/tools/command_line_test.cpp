@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <sstream>
 
+#include "platform/filter_api/filter_settings.h"
 #include "platform/filter_api/script_keys.h"
+#include "tools/command_options.h"
 
 namespace {
 
@@ -330,35 +334,81 @@ TEST(CommandLine, NoHelpLineIsWiderThan92Columns) {
     }
 }
 
-TEST(CommandLine, HelpStatesTheRadiusRange) {
-    const std::string help = talvik::HelpText();
-    for (const char* option : {"--dark-radius PX", "--light-radius PX"}) {
-        const std::size_t at = help.find(option);
-        ASSERT_NE(at, std::string::npos) << option;
-        // As one line, however it is wrapped.
-        std::string entry;
-        for (char c : help.substr(at, help.find("(default", at) - at)) {
-            if (!(c == ' ' || c == '\n') || entry.empty() || entry.back() != ' ') {
-                entry += c == '\n' ? ' ' : c;
-            }
-        }
-        EXPECT_NE(entry.find("above 0 and at most 268435440"), std::string::npos) << entry;
+// The entry of the option the help spells `head` ("--dark-radius PX", "-h, --help"), from its
+// head to the next entry or the end of its list, as one line however it is wrapped; empty when
+// the help has none.
+std::string HelpEntry(const std::string& help, const std::string& head) {
+    const std::string start = "\n  " + head;
+    std::size_t at = help.find(start);
+    // "--" is also the start of every long option: the head ends where its column does.
+    while (at != std::string::npos && at + start.size() < help.size() &&
+           help[at + start.size()] != ' ' && help[at + start.size()] != '\n') {
+        at = help.find(start, at + 1);
     }
+    if (at == std::string::npos) {
+        return "";
+    }
+    const std::size_t end = std::min(help.find("\n  -", at + 1), help.find("\n\n", at + 1));
+    std::string entry;
+    for (char c : help.substr(at + 1, end - at - 1)) {
+        if (!(c == ' ' || c == '\n') || (!entry.empty() && entry.back() != ' ')) {
+            entry += c == '\n' ? ' ' : c;
+        }
+    }
+    return entry;
 }
 
+std::string SettingHead(const FilterSetting& setting) {
+    return std::string("--") + setting.option + " " + setting.argument;
+}
+
+std::string OptionHead(const CommandOption& option) {
+    std::string head;
+    if (option.shortName != 0) {
+        head += std::string("-") + option.shortName + ", ";
+    }
+    head += std::string("--") + option.name;
+    if (option.argument != nullptr) {
+        head += std::string(" ") + option.argument;
+    }
+    return head;
+}
+
+TEST(CommandLine, HelpStatesTheRadiusRange) {
+    const std::string help = talvik::HelpText();
+    int radii = 0;
+    for (const FilterSetting& setting : kFilterSettings) {
+        if (setting.kind != SettingKind::Radius) {
+            continue;
+        }
+        ++radii;
+        const std::string entry = HelpEntry(help, SettingHead(setting));
+        EXPECT_NE(entry.find("above 0 and at most 268435440"), std::string::npos) << entry;
+    }
+    EXPECT_EQ(radii, 2) << "the dark and the light radius";
+}
+
+// Every option of the settings table and of the command line's own table has its entry, with
+// its meaning, unit and default; a new option the help leaves out fails here.
 TEST(CommandLine, HelpNamesEveryOptionWithItsDefault) {
     const std::string help = talvik::HelpText();
-    const char* options[] = {
-        "--channel N",      "--dark-amount P",   "--dark-radius PX",    "--dark-threshold L",
-        "--light-amount P", "--light-radius PX", "--light-threshold L", "--shadows P",
-        "--midtones P",     "--highlights P",    "--opacity P",         "--rect",
-        "--print-settings", "-h, --help",        "--version",           "  --  "};
-    for (const char* option : options) {
-        EXPECT_NE(help.find(option), std::string::npos) << option;
+    for (const FilterSetting& setting : kFilterSettings) {
+        const std::string entry = HelpEntry(help, SettingHead(setting));
+        ASSERT_FALSE(entry.empty()) << SettingHead(setting);
+        std::ostringstream defaultText;
+        defaultText << "(default " << setting.defaultValue << ")";
+        EXPECT_NE(entry.find(setting.meaning), std::string::npos) << entry;
+        EXPECT_NE(entry.find(defaultText.str()), std::string::npos) << entry;
+        if (setting.unit != nullptr) {
+            EXPECT_NE(entry.find(setting.unit), std::string::npos) << entry;
+        }
     }
-    for (const char* text :
-         {"(default 1)", "(default 100)", "(default 5)", "(default 0)", "percent", "pixels",
-          "levels", "0 done, 1 failed, 2 usage error", "128+N stopped by signal N"}) {
+    for (const CommandOption& option : kCommandOptions) {
+        const std::string entry = HelpEntry(help, OptionHead(option));
+        ASSERT_FALSE(entry.empty()) << OptionHead(option);
+        EXPECT_NE(entry.find(option.help), std::string::npos) << entry;
+    }
+    for (const char* text : {"0 done, 1 failed, 2 usage error", "128+N stopped by signal N"}) {
         EXPECT_NE(help.find(text), std::string::npos) << text;
     }
 }

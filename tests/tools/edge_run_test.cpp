@@ -21,17 +21,9 @@ constexpr std::uint8_t kBright = 192;
 
 // Columns 0..5 at 64, columns 6..11 at 192, the same in every plane.
 RawImage Edge(int planes) {
-    RawImage image;
-    image.width = kWidth;
-    image.height = kHeight;
-    image.samplesPerPixel = planes;
-    image.bitsPerSample = 8;
-    image.samples.resize(std::size_t(kWidth) * kHeight * planes);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            for (int p = 0; p < planes; ++p)
-                image.samples[(std::size_t(y) * kWidth + x) * planes + p] =
-                    x < kEdge ? kDark : kBright;
+    RawImage image = host_test::BlankImage(kWidth, kHeight, planes, 8);
+    host_test::FillStored(
+        &image, [](const host_test::SamplePlace& at) { return at.x < kEdge ? kDark : kBright; });
     return image;
 }
 

@@ -26,30 +26,16 @@ using host_test::ScratchFolder;
 // Varied enough to show a shifted, transposed or misplaced tile or plane; smooth where JPEG must
 // keep it close.
 RawImage Samples(int planes, int bits, bool isFloat, bool smooth) {
-    RawImage image;
-    image.width = 37;  // not a multiple of any tile size used: edge tiles are cropped
-    image.height = 23;
-    image.samplesPerPixel = planes;
-    image.bitsPerSample = bits;
+    // 37 x 23: not a multiple of any tile size used, so edge tiles are cropped.
+    RawImage image = host_test::BlankImage(37, 23, planes, bits);
     image.isFloat = isFloat;
-    image.samples.resize(std::size_t(37 * 23 * planes * bits / 8));
-    for (int y = 0; y < 23; ++y) {
-        for (int x = 0; x < 37; ++x) {
-            for (int s = 0; s < planes; ++s) {
-                const std::size_t i = (std::size_t(y) * 37 + std::size_t(x)) * planes + s;
-                const int wave = smooth ? 20 + 3 * x + 2 * y + 30 * s : (x * 31 + y * 17 + s * 89);
-                if (bits == 8) {
-                    image.samples[i] = std::uint8_t(wave % 256);
-                } else if (bits == 16) {
-                    const auto value = std::uint16_t(wave * 257 % 65536);
-                    std::memcpy(image.samples.data() + 2 * i, &value, 2);
-                } else {
-                    const float value = float(wave % 1000) / 999.0f;
-                    std::memcpy(image.samples.data() + 4 * i, &value, 4);
-                }
-            }
-        }
-    }
+    host_test::FillStored(&image, [&](const host_test::SamplePlace& at) {
+        const int wave = smooth ? 20 + 3 * at.x + 2 * at.y + 30 * at.plane
+                                : (at.x * 31 + at.y * 17 + at.plane * 89);
+        return bits == 8    ? double(wave % 256)
+               : bits == 16 ? double(wave * 257 % 65536)
+                            : double(float(wave % 1000) / 999.0f);
+    });
     return image;
 }
 
@@ -67,28 +53,16 @@ void PrintTo(const TiffLayoutCase& c, std::ostream* out) {
 }
 
 RawTiffOptions Tiles(int width, int length, bool separate, bool lzw) {
-    RawTiffOptions options;
-    options.tiled = true;
-    options.tileWidth = width;
-    options.tileLength = length;
-    options.separatePlanes = separate;
-    options.lzw = lzw;
-    return options;
+    return RawTiffOptions().Tiles(width, length).SeparatePlanes(separate).Lzw(lzw);
 }
 
 RawTiffOptions SeparateStrips(int rowsPerStrip, bool lzw) {
-    RawTiffOptions options;
-    options.separatePlanes = true;
-    options.rowsPerStrip = rowsPerStrip;
-    options.lzw = lzw;
-    return options;
+    return RawTiffOptions().SeparatePlanes().RowsPerStrip(rowsPerStrip).Lzw(lzw);
 }
 
 RawTiffOptions Jpeg(bool tiled) {
-    RawTiffOptions options = tiled ? Tiles(16, 16, false, false) : RawTiffOptions{};
-    options.rowsPerStrip = 16;
-    options.jpegYCbCr = true;
-    return options;
+    const RawTiffOptions options = tiled ? Tiles(16, 16, false, false) : RawTiffOptions();
+    return options.RowsPerStrip(16).JpegYCbCr();
 }
 
 bool IsJpeg(const TiffLayoutCase& c) {
@@ -234,24 +208,18 @@ host_test::RawIndexedPng IndexedFile(const PngIndexedCase& c) {
 }
 
 RawImage ExpandedTwin(const PngIndexedCase& c, const host_test::RawIndexedPng& file) {
-    RawImage twin;
-    twin.width = file.width;
-    twin.height = file.height;
-    twin.samplesPerPixel = c.palette ? (c.transparentEntries > 0 ? 4 : 3) : 1;
-    for (std::uint8_t value : file.values) {
+    const int planes = c.palette ? (c.transparentEntries > 0 ? 4 : 3) : 1;
+    RawImage twin = host_test::BlankImage(file.width, file.height, planes, 8);
+    host_test::FillStored(&twin, [&](const host_test::SamplePlace& at) {
+        const std::size_t value = file.values[std::size_t(at.y * file.width + at.x)];
         if (!c.palette) {
-            twin.samples.push_back(std::uint8_t(value * 255 / ((1 << c.bitDepth) - 1)));
-            continue;
+            return double(value * 255 / std::size_t((1 << c.bitDepth) - 1));
         }
-        for (int k = 0; k < 3; ++k) {
-            twin.samples.push_back(file.paletteRgb[std::size_t(value) * 3 + std::size_t(k)]);
+        if (at.plane < 3) {
+            return double(file.paletteRgb[value * 3 + std::size_t(at.plane)]);
         }
-        if (twin.samplesPerPixel == 4) {
-            twin.samples.push_back(value < file.transparency.size()
-                                       ? std::uint8_t(file.transparency[value])
-                                       : std::uint8_t(255));
-        }
-    }
+        return value < file.transparency.size() ? double(file.transparency[value]) : 255.0;
+    });
     return twin;
 }
 

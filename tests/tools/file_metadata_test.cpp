@@ -51,25 +51,14 @@ std::vector<std::uint8_t> IccProfile(const char* colourSpace) {
 
 // Samples that differ from row to row and column to column, so a flipped or shifted image shows.
 RawImage Pattern(int planes, int bits, bool isFloat) {
-    RawImage image;
-    image.width = 37;
-    image.height = 23;
-    image.samplesPerPixel = planes;
-    image.bitsPerSample = bits;
+    RawImage image = host_test::BlankImage(37, 23, planes, bits);
     image.isFloat = isFloat;
-    const std::size_t count = std::size_t(image.width) * image.height * planes;
-    image.samples.resize(count * std::size_t(bits / 8));
-    for (std::size_t i = 0; i < count; ++i) {
-        if (bits == 8) {
-            image.samples[i] = std::uint8_t(i * 7 % 251);
-        } else if (bits == 16) {
-            const auto value = std::uint16_t(i * 2741 % 65536);
-            std::memcpy(image.samples.data() + 2 * i, &value, 2);
-        } else {
-            const float value = float(i % 997) / 996.0f;
-            std::memcpy(image.samples.data() + 4 * i, &value, 4);
-        }
-    }
+    host_test::FillStored(&image, [bits](const host_test::SamplePlace& at) {
+        const std::size_t i = at.index;
+        return bits == 8    ? double(i * 7 % 251)
+               : bits == 16 ? double(i * 2741 % 65536)
+                            : double(float(i % 997) / 996.0f);
+    });
     return image;
 }
 
@@ -463,13 +452,11 @@ TEST(KeptThroughTalvik, PngChunks) {
     chunks.timeAfterImageData = true;
     chunks.background = {40};
     // The plain twin holds the alpha plane that the colour key becomes.
-    RawImage withAlpha = image;
-    withAlpha.samplesPerPixel = 2;
-    withAlpha.samples.clear();
-    for (std::uint8_t grey : image.samples) {
-        withAlpha.samples.insert(withAlpha.samples.end(),
-                                 {grey, std::uint8_t(grey == 77 ? 0 : 255)});
-    }
+    RawImage withAlpha = host_test::BlankImage(image.width, image.height, 2, 8);
+    host_test::FillStored(&withAlpha, [&](const host_test::SamplePlace& at) {
+        const std::uint8_t grey = image.samples[at.index / 2];
+        return at.plane == 0 ? grey : grey == 77 ? 0 : 255;
+    });
     ASSERT_TRUE(host_test::WriteRawPng(folder.File("plain.png"), withAlpha, false));
     ASSERT_TRUE(host_test::WriteRawPng(folder.File("carrying.png"), image, false, chunks));
 

@@ -118,26 +118,17 @@ const StoredSpecial kStoredSpecials[] = {
 // Ramps on a grid of 2^-7 under opaque alpha, with the special pixels; the last plane is alpha
 // where there are two or four.
 host_test::RawImage StoredFloats(int planes) {
-    host_test::RawImage image;
-    image.width = 24;
-    image.height = 10;
-    image.samplesPerPixel = planes;
-    image.bitsPerSample = 32;
-    image.isFloat = true;
-    std::vector<float> samples(std::size_t(24 * 10 * planes));
+    host_test::RawImage image = host_test::BlankImage(24, 10, planes, 32);
     const int colours = planes == 2 || planes == 4 ? planes - 1 : planes;
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 24; ++x)
-            for (int p = 0; p < planes; ++p)
-                samples[std::size_t((y * 24 + x) * planes + p)] =
-                    p < colours ? float(x + 3 * y + 5 * p) / 128.0f : 1.0f;
+    host_test::FillStored(&image, [&](const host_test::SamplePlace& at) {
+        return at.plane < colours ? float(at.x + 3 * at.y + 5 * at.plane) / 128.0f : 1.0f;
+    });
     for (const StoredSpecial& s : kStoredSpecials) {
         for (int p = 0; p < planes; ++p) {
-            samples[std::size_t((s.y * 24 + s.x) * planes + p)] = p < colours ? s.colour : s.alpha;
+            host_test::SetStoredSample(&image, host_test::SampleIndex(image, s.x, s.y, p),
+                                       p < colours ? s.colour : s.alpha);
         }
     }
-    image.samples.resize(samples.size() * 4);
-    std::memcpy(image.samples.data(), samples.data(), image.samples.size());
     return image;
 }
 

@@ -41,42 +41,19 @@ double Top(int bits) {
     return bits == 8 ? 255.0 : 65535.0;
 }
 
-void Put(RawImage* image, std::size_t index, double value) {
-    if (image->bitsPerSample == 32) {
-        const float sample = float(value);
-        std::memcpy(image->samples.data() + 4 * index, &sample, 4);
-    } else if (image->bitsPerSample == 16) {
-        const auto sample = std::uint16_t(std::lround(value * 65535.0));
-        std::memcpy(image->samples.data() + 2 * index, &sample, 2);
-    } else {
-        image->samples[index] = std::uint8_t(std::lround(value * 255.0));
-    }
-}
-
 // Grey bars of 0.15 and 0.85, which sharpening changes, with the hidden colour (red or green, black
 // or white) under the transparent pixels; the visible ones are opaque but for a band at half.
 RawImage WithHiddenColour(const HiddenCase& c, int hidden) {
-    RawImage image;
-    image.width = kWidth;
-    image.height = kHeight;
-    image.samplesPerPixel = c.colourKey ? c.colours : c.colours + 1;
-    image.bitsPerSample = c.bits;
-    image.isFloat = c.bits == 32;
-    image.samples.resize(std::size_t(kWidth * kHeight * image.samplesPerPixel * c.bits / 8));
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const std::size_t at = std::size_t((y * kWidth + x) * image.samplesPerPixel);
-            for (int k = 0; k < c.colours; ++k) {
-                const double bars = (x / 3 + y / 4) % 2 == 0 ? 0.15 : 0.85;
-                const double key = c.colours == 1 ? hidden : (k == hidden ? 1.0 : 0.0);
-                Put(&image, at + std::size_t(k), Hidden(x, y) ? key : bars);
-            }
-            if (!c.colourKey) {
-                Put(&image, at + std::size_t(c.colours),
-                    Hidden(x, y) ? 0.0 : (x >= 4 && x < 7 ? 0.5 : 1.0));
-            }
+    RawImage image =
+        host_test::BlankImage(kWidth, kHeight, c.colourKey ? c.colours : c.colours + 1, c.bits);
+    host_test::FillUnit(&image, [&](const host_test::SamplePlace& at) {
+        if (at.plane == c.colours) {
+            return Hidden(at.x, at.y) ? 0.0 : (at.x >= 4 && at.x < 7 ? 0.5 : 1.0);
         }
-    }
+        const double bars = (at.x / 3 + at.y / 4) % 2 == 0 ? 0.15 : 0.85;
+        const double key = c.colours == 1 ? hidden : (at.plane == hidden ? 1.0 : 0.0);
+        return Hidden(at.x, at.y) ? key : bars;
+    });
     return image;
 }
 

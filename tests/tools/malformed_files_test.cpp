@@ -4,15 +4,16 @@
 // read like files.
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <sys/stat.h>
 #include <tiffio.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <fstream>
 #include <functional>
 
 #include "files/image_file.h"
+#include "tests/fixtures/hand_made_png.h"
 #include "tests/fixtures/hand_made_tiff.h"
 #include "tests/fixtures/raw_files.h"
 #include "tests/fixtures/run_tool.h"
@@ -21,16 +22,20 @@
 namespace {
 
 using host_test::RawImage;
+using host_test::RawTiffOptions;
 using host_test::ScratchFolder;
 
 RawImage Rgb8x8() {
-    RawImage image;
-    image.width = 8;
-    image.height = 8;
-    image.samplesPerPixel = 3;
-    for (int i = 0; i < 8 * 8 * 3; ++i) {
-        image.samples.push_back(std::uint8_t(i * 37 % 256));
-    }
+    RawImage image = host_test::BlankImage(8, 8, 3, 8);
+    host_test::FillStored(&image, [](const host_test::SamplePlace& at) { return at.index * 37; });
+    return image;
+}
+
+// 64 x 64 RGB of no pattern a filter or a coder could make much of.
+RawImage Rgb64x64() {
+    RawImage image = host_test::BlankImage(64, 64, 3, 8);
+    host_test::FillStored(&image,
+                          [](const host_test::SamplePlace& at) { return at.index * 7919 % 251; });
     return image;
 }
 
@@ -40,7 +45,7 @@ std::string PatchedTiff(const ScratchFolder& folder, int compression,
     const std::string path = folder.File("input.tif");
     host_test::RawTiffTags tags;
     tags.compression = compression;
-    if (!host_test::WriteRawTiff(path, Rgb8x8(), {false, false, 8, false, -1}, tags)) {
+    if (!host_test::WriteRawTiff(path, Rgb8x8(), RawTiffOptions().RowsPerStrip(8), tags)) {
         ADD_FAILURE() << "cannot write " << path;
     }
     for (const auto& [tag, value] : patches) {
@@ -59,34 +64,18 @@ void Store(const std::string& path, const std::vector<char>& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-// An 8 x 8 PNG whose header then claims 100000 x 100000 pixels (its checksum made to match).
+// A PNG whose header claims 100000 x 100000 RGB pixels over 192 bytes of image data.
 std::string OversizedPng(const ScratchFolder& folder) {
     const std::string path = folder.File("input.png");
-    EXPECT_TRUE(host_test::WriteRawPng(path, Rgb8x8(), false));
-    std::vector<char> bytes = Bytes(path);
-    for (int at : {16, 20}) {  // IHDR width and height, big-endian
-        bytes[std::size_t(at)] = 0;
-        bytes[std::size_t(at) + 1] = 1;
-        bytes[std::size_t(at) + 2] = char(0x86);
-        bytes[std::size_t(at) + 3] = char(0xA0);
-    }
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17);
-    for (int i = 0; i < 4; ++i) {
-        bytes[std::size_t(29 + i)] = char(crc >> (24 - 8 * i));
-    }
-    Store(path, bytes);
+    EXPECT_TRUE(
+        host_test::WriteClaimingPng(path, 100000, 100000, 8, PNG_COLOR_TYPE_RGB, 8 * 8 * 3));
     return path;
 }
 
 std::string Truncated(const ScratchFolder& folder, const std::string& name, bool tiff) {
     const std::string path = folder.File(name);
-    RawImage image = Rgb8x8();
-    image.width = image.height = 64;
-    image.samples.resize(64 * 64 * 3);
-    for (std::size_t i = 0; i < image.samples.size(); ++i) {
-        image.samples[i] = std::uint8_t(i * 7919 % 251);
-    }
-    EXPECT_TRUE(tiff ? host_test::WriteRawTiff(path, image, {false, true, 4, false, -1})
+    const RawImage image = Rgb64x64();
+    EXPECT_TRUE(tiff ? host_test::WriteRawTiff(path, image, RawTiffOptions().Lzw().RowsPerStrip(4))
                      : host_test::WriteRawPng(path, image, false));
     std::vector<char> bytes = Bytes(path);
     bytes.resize(bytes.size() / 2);
@@ -112,7 +101,7 @@ std::string CorruptLzwTiff(const ScratchFolder& folder) {
     const std::string path = folder.File("corrupt.tif");
     host_test::RawTiffTags tags;
     tags.compression = COMPRESSION_LZW;
-    EXPECT_TRUE(host_test::WriteRawTiff(path, Rgb8x8(), {false, false, 8, false, -1}, tags));
+    EXPECT_TRUE(host_test::WriteRawTiff(path, Rgb8x8(), RawTiffOptions().RowsPerStrip(8), tags));
     TIFF* tiff = TIFFOpen(path.c_str(), "r");
     const auto offset = std::size_t(TIFFGetStrileOffset(tiff, 0));
     const auto bytes = std::size_t(TIFFGetStrileByteCount(tiff, 0));
@@ -273,13 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StripTable, OneLargeUncompressedStripIsReadWhole) {
     ScratchFolder folder;
     const std::string path = folder.File("one_strip.tif");
-    RawImage image = Rgb8x8();
-    image.width = image.height = 64;
-    image.samples.resize(64 * 64 * 3);
-    for (std::size_t i = 0; i < image.samples.size(); ++i) {
-        image.samples[i] = std::uint8_t(i * 7919 % 251);
-    }
-    ASSERT_TRUE(host_test::WriteRawTiff(path, image, {false, false, 64, false, -1}));
+    const RawImage image = Rgb64x64();
+    ASSERT_TRUE(host_test::WriteRawTiff(path, image, RawTiffOptions().RowsPerStrip(64)));
 
     const host::Document document = host::ReadImageFile(path);
     ASSERT_EQ(document.packedRowBytes(), 64u * 3);

@@ -3,7 +3,6 @@
 #include "tools/memory_estimate.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cmath>
 #include <fstream>
@@ -13,7 +12,7 @@
 #include "files/io/file_error.h"
 #include "host/host_error.h"
 #include "tests/address_space_limit.h"
-#include "tests/fixtures/raw_files.h"
+#include "tests/fixtures/hand_made_png.h"
 #include "tests/fixtures/run_tool.h"
 #include "tests/fixtures/test_support.h"
 
@@ -115,42 +114,10 @@ TEST(MemoryEstimate, ARefusalNamesTheFileTheSizeAndBothFigures) {
     }
 }
 
-void Put32(std::string* bytes, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        bytes->push_back(char(value >> shift));
-    }
-}
-
-void PutChunk(std::string* bytes, const char* type, const std::string& data) {
-    Put32(bytes, std::uint32_t(data.size()));
-    const std::string body = type + data;
-    *bytes += body;
-    Put32(bytes,
-          std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
-}
-
-// A PNG whose header claims `width` x `height` and whose image data is `dataBytes` of noise: as
-// large as the claim needs for the file to be believable, and not a picture, so that a reader
-// that started decoding would call it damaged.
 std::string ClaimingPng(const ScratchFolder& folder, std::uint32_t width, std::uint32_t height,
                         int bitDepth, int colourType, std::size_t dataBytes) {
-    std::string bytes = "\x89PNG\r\n\x1a\n";
-    std::string header;
-    Put32(&header, width);
-    Put32(&header, height);
-    header += {char(bitDepth), char(colourType), 0, 0, 0};
-    PutChunk(&bytes, "IHDR", header);
-    if (colourType == 3) {
-        PutChunk(&bytes, "PLTE", std::string(6, '\x40'));
-    }
-    std::string data(dataBytes, '\0');
-    for (std::size_t i = 0; i < dataBytes; ++i) {
-        data[i] = char(i * 2654435761u >> 13);
-    }
-    PutChunk(&bytes, "IDAT", data);
-    PutChunk(&bytes, "IEND", "");
     const std::string path = folder.File("claim.png");
-    std::ofstream(path, std::ios::binary) << bytes;
+    EXPECT_TRUE(host_test::WriteClaimingPng(path, width, height, bitDepth, colourType, dataBytes));
     return path;
 }
 

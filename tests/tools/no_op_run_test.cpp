@@ -24,30 +24,16 @@ using host_test::ScratchFolder;
 // sharpening's combine step keeps values to a multiple of 2^-23, so finer float samples come
 // back on that grid even from a run that sharpens nothing).
 RawImage FileSamples(int width, int height, int planes, int bits) {
-    RawImage image;
-    image.width = width;
-    image.height = height;
-    image.samplesPerPixel = planes;
-    image.bitsPerSample = bits;
-    image.isFloat = bits == 32;
-    const std::size_t count = std::size_t(width) * height * planes;
-    image.samples.resize(count * (bits / 8));
+    RawImage image = host_test::BlankImage(width, height, planes, bits);
     std::uint32_t state = 2463534242u;
-    for (std::size_t i = 0; i < count; ++i) {
+    host_test::FillStored(&image, [&](const host_test::SamplePlace&) {
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;
-        std::uint8_t* sample = image.samples.data() + i * (bits / 8);
-        if (bits == 8) {
-            *sample = std::uint8_t(state);
-        } else if (bits == 16) {
-            const auto v = std::uint16_t(state);
-            std::memcpy(sample, &v, 2);
-        } else {
-            const float v = float(state % (1u << 20) + (state >> 31)) / float(1u << 20);
-            std::memcpy(sample, &v, 4);
-        }
-    }
+        // Whole levels keep their low bits; floats are taken on the grid.
+        return bits == 32 ? double(float(state % (1u << 20) + (state >> 31)) / float(1u << 20))
+                          : double(state);
+    });
     return image;
 }
 
@@ -135,18 +121,18 @@ TEST(SharpenedFileRun, SamplesTheFilterNeverTouchedAreTheFilesOwn) {
         RawImage output;
         ASSERT_TRUE(ReadOutput(out, c, &output));
         ASSERT_EQ(output.samples.size(), input.samples.size());
-        const auto* before = reinterpret_cast<const std::uint16_t*>(input.samples.data());
-        const auto* after = reinterpret_cast<const std::uint16_t*>(output.samples.data());
         int changed = 0;
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 30; ++x)
                 for (int p = 0; p < 4; ++p) {
-                    const std::size_t i = (std::size_t(y) * 30 + x) * 4 + p;
+                    const std::size_t i = host_test::SampleIndex(input, x, y, p);
+                    const double before = host_test::StoredSample(input, i);
+                    const double after = host_test::StoredSample(output, i);
                     const bool inside = x >= 5 && x < 25 && y >= 4 && y < 16 && p < 3;
                     if (!inside) {
-                        ASSERT_EQ(after[i], before[i]) << x << "," << y << " plane " << p;
+                        ASSERT_EQ(after, before) << x << "," << y << " plane " << p;
                     }
-                    changed += after[i] != before[i];
+                    changed += after != before;
                 }
         EXPECT_GT(changed, 0) << (png ? "png" : "tiff");
     }

@@ -154,16 +154,12 @@ TEST(Talvik, AnAreaReachingPastTheImageIsClipped) {
 TEST(Talvik, AFloatInputForAPngOutputIsRefusedBeforeItsPixelsAreDecoded) {
     ScratchFolder folder;
     const std::string input = folder.File("damaged.tif");
-    host_test::RawImage image;
-    image.width = 8;
-    image.height = 8;
-    image.samplesPerPixel = 3;
-    image.bitsPerSample = 32;
-    image.isFloat = true;
-    image.samples.assign(8 * 8 * 3 * 4, 0x3e);
+    host_test::RawImage image = host_test::BlankImage(8, 8, 3, 32);
+    std::fill(image.samples.begin(), image.samples.end(), 0x3e);
     host_test::RawTiffTags tags;
     tags.compression = COMPRESSION_LZW;
-    ASSERT_TRUE(host_test::WriteRawTiff(input, image, {false, false, 8, false, -1}, tags));
+    ASSERT_TRUE(
+        host_test::WriteRawTiff(input, image, host_test::RawTiffOptions().RowsPerStrip(8), tags));
     TIFF* tiff = TIFFOpen(input.c_str(), "r");
     ASSERT_NE(tiff, nullptr);
     const auto offset = std::size_t(TIFFGetStrileOffset(tiff, 0));

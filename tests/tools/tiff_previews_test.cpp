@@ -33,32 +33,13 @@ struct DirectorySpec {
 };
 
 // One directory of a file as read back: where it sits, its marks and its samples.
-struct Directory {
-    int width = 0;
-    int height = 0;
+struct Directory : RawImage {
     bool subIfd = false;
     std::uint32_t subfileType = 0;
-    int samplesPerPixel = 0;
-    int bitsPerSample = 0;
-    std::vector<std::uint8_t> samples;
     std::uint64_t offset = 0;
     std::string description;  // ImageDescription; empty: none
     std::string xmp;
 };
-
-double Sample(const Directory& directory, std::size_t index) {
-    if (directory.bitsPerSample == 8) {
-        return directory.samples[index];
-    }
-    if (directory.bitsPerSample == 16) {
-        std::uint16_t value = 0;
-        std::memcpy(&value, directory.samples.data() + 2 * index, 2);
-        return value;
-    }
-    float value = 0.0f;
-    std::memcpy(&value, directory.samples.data() + 4 * index, 4);
-    return value;
-}
 
 void SetLayout(TIFF* tiff, int width, int height, const RawImage& image, int alphaKind) {
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(width));
@@ -167,6 +148,7 @@ Directory ReadHere(TIFF* tiff, bool subIfd) {
     directory.height = int(height);
     directory.samplesPerPixel = spp;
     directory.bitsPerSample = bits;
+    directory.isFloat = bits == 32;
     const auto rowBytes = std::size_t(TIFFScanlineSize64(tiff));
     directory.samples.resize(rowBytes * height);
     for (std::uint32_t y = 0; y < height; ++y) {
@@ -221,8 +203,9 @@ double Averaged(const Directory& image, const Directory& preview, int x, int y, 
     for (int v = y0; v < y1; ++v) {
         for (int u = x0; u < x1; ++u) {
             const std::size_t at = (std::size_t(v) * image.width + u) * planes;
-            const double weight = hasAlpha && !isAlpha ? Sample(image, at + planes - 1) : 1.0;
-            sum += Sample(image, at + s) * weight;
+            const double weight =
+                hasAlpha && !isAlpha ? host_test::StoredSample(image, at + planes - 1) : 1.0;
+            sum += host_test::StoredSample(image, at + s) * weight;
             weights += weight;
         }
     }
@@ -232,33 +215,14 @@ double Averaged(const Directory& image, const Directory& preview, int x, int y, 
 // Samples that vary in every direction and plane, with a sharp edge the filter must change;
 // `premultiplied` stores colour multiplied by alpha.
 RawImage Picture(int planes, int bits, bool premultiplied = false) {
-    RawImage image;
-    image.width = 61;
-    image.height = 45;
-    image.samplesPerPixel = planes;
-    image.bitsPerSample = bits;
-    image.isFloat = bits == 32;
-    const std::size_t count = std::size_t(image.width) * image.height * planes;
-    image.samples.resize(count * std::size_t(bits / 8));
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t pixel = i / std::size_t(planes);
-        const int x = int(pixel % std::size_t(image.width));
-        const int y = int(pixel / std::size_t(image.width));
-        const bool hasAlpha = planes == 2 || planes == 4;
-        const bool isAlpha = hasAlpha && int(i % std::size_t(planes)) == planes - 1;
-        const double alpha = hasAlpha ? 0.3 + 0.7 * ((x / 7 + y / 5) % 2) : 1.0;
-        const double colour = ((x / 9 + y / 6) % 2 ? 0.8 : 0.15) + 0.002 * int(i % 7);
-        const double value = isAlpha ? alpha : premultiplied ? colour * alpha : colour;
-        if (bits == 8) {
-            image.samples[i] = std::uint8_t(std::lround(value * 255.0));
-        } else if (bits == 16) {
-            const auto sample = std::uint16_t(std::lround(value * 65535.0));
-            std::memcpy(image.samples.data() + 2 * i, &sample, 2);
-        } else {
-            const auto sample = float(value);
-            std::memcpy(image.samples.data() + 4 * i, &sample, 4);
-        }
-    }
+    RawImage image = host_test::BlankImage(61, 45, planes, bits);
+    const bool hasAlpha = planes == 2 || planes == 4;
+    host_test::FillUnit(&image, [&](const host_test::SamplePlace& at) {
+        const bool isAlpha = hasAlpha && at.plane == planes - 1;
+        const double alpha = hasAlpha ? 0.3 + 0.7 * ((at.x / 7 + at.y / 5) % 2) : 1.0;
+        const double colour = ((at.x / 9 + at.y / 6) % 2 ? 0.8 : 0.15) + 0.002 * int(at.index % 7);
+        return isAlpha ? alpha : premultiplied ? colour * alpha : colour;
+    });
     return image;
 }
 
@@ -311,7 +275,8 @@ TEST_P(TiffPreviews, AreMadeAgainFromTheSharpenedImage) {
                     const std::size_t at = (std::size_t(y) * preview.width + x) * c.planes + s;
                     const double expected =
                         Averaged(out[0], preview, x, y, s, c.alphaKind == EXTRASAMPLE_ASSOCALPHA);
-                    largest = std::max(largest, std::abs(Sample(preview, at) - expected));
+                    largest = std::max(largest,
+                                       std::abs(host_test::StoredSample(preview, at) - expected));
                 }
             }
         }

@@ -113,7 +113,8 @@ TEST(PngChunkDeathTest, AChunkWithoutRoomIsOutOfMemoryNotLeftOut) {
     const std::string input = folder.File("text.png");
     host_test::RawPngChunks chunks;
     chunks.texts = {{PNG_TEXT_COMPRESSION_NONE, "Comment", std::string(64 << 20, 'c'), false}};
-    host_test::RawImage image{4, 4, 1, 8, false, std::vector<std::uint8_t>(16, 9)};
+    host_test::RawImage image = host_test::BlankImage(4, 4, 1, 8);
+    host_test::FillStored(&image, [](const host_test::SamplePlace&) { return 9; });
     ASSERT_TRUE(host_test::WriteRawPng(input, image, false, chunks));
     for (const std::uint64_t room : {std::uint64_t{32} << 20, std::uint64_t{96} << 20}) {
         EXPECT_EXIT(ReadWithRoomOf(input, room), ::testing::ExitedWithCode(0), "out of memory")
