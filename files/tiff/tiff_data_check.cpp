@@ -48,7 +48,7 @@ std::string ChunkName(const TiffChunkGrid& grid, std::uint64_t index) {
 
 bool TiffEndsInItsDirectory(const InputFile& input) {
     RawTiffFile file;
-    // The input is known to start as a TIFF file does.
+    // Only a file whose first bytes say TIFF comes here; one too short for its header ends in it.
     if (!RawTiffInput(input, &file) || input.size() < file.sizes().header) {
         return true;
     }
