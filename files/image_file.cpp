@@ -9,6 +9,7 @@
 #include "files/io/input_file.h"
 #include "files/png/png_file.h"
 #include "files/tiff/tiff_file.h"
+#include "files/tiff/tiff_raw_directory.h"
 
 namespace host {
 namespace {
@@ -32,15 +33,7 @@ Signature SignatureOf(const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPng, 8) == 0) {
         return Signature::Png;
     }
-    if (bytes.size() < 4) {
-        return Signature::Unknown;
-    }
-    // Classic TIFF (42) and BigTIFF (43), either byte order.
-    const bool little =
-        bytes[0] == 'I' && bytes[1] == 'I' && bytes[3] == 0 && (bytes[2] == 42 || bytes[2] == 43);
-    const bool big =
-        bytes[0] == 'M' && bytes[1] == 'M' && bytes[2] == 0 && (bytes[3] == 42 || bytes[3] == 43);
-    return little || big ? Signature::Tiff : Signature::Unknown;
+    return IsTiffHeader(bytes) ? Signature::Tiff : Signature::Unknown;
 }
 
 Document FromSource(Document document, FileFormat format) {

@@ -3,14 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "files/tiff/tiff_raw_directory.h"
+#include "files/tiff/tiff_raw_handle.h"
 
 namespace host {
 namespace {
-
-constexpr std::uint16_t kTiffShort = 3;
-constexpr std::uint16_t kTiffLong = 4;
-constexpr std::uint16_t kTiffLong8 = 16;
 
 // The values of `tag` in the current directory as the file holds them; false when the entry is
 // missing or not a list of unsigned integers inside the file.
@@ -22,20 +18,11 @@ bool FileValues(TIFF* tiff, const InputFile& input, std::uint16_t tag,
         return false;
     }
     for (const RawTiffEntry& entry : entries) {
-        std::vector<std::uint8_t> bytes;
         if (entry.tag != tag) {
             continue;
         }
-        if ((entry.type != kTiffShort && entry.type != kTiffLong && entry.type != kTiffLong8) ||
-            !ReadRawValues(file, entry, &bytes)) {
-            return false;
-        }
-        const std::size_t size = RawTypeSize(entry.type);
-        values->resize(bytes.size() / size);
-        for (std::size_t i = 0; i < values->size(); ++i) {
-            (*values)[i] = RawNumber(bytes.data() + i * size, size, file.bigEndian);
-        }
-        return true;
+        return (entry.type == TIFF_SHORT || entry.type == TIFF_LONG || entry.type == TIFF_LONG8) &&
+               ReadRawNumbers(file, entry, values);
     }
     return false;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "files/tiff/tiff_raw_handle.h"
+
 namespace host {
 namespace {
 

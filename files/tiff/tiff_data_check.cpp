@@ -44,54 +44,20 @@ std::string ChunkName(const TiffChunkGrid& grid, std::uint64_t index) {
     return std::string(grid.tiled ? "tile " : "strip ") + std::to_string(index);
 }
 
-// An unsigned number of `bytes` bytes at `offset` in the file's byte order; false past the end.
-bool ReadNumber(const InputFile& input, std::uint64_t offset, int bytes, bool bigEndian,
-                std::uint64_t* value) {
-    std::uint8_t raw[8] = {};
-    if (input.ReadAt(offset, raw, std::size_t(bytes)) != bytes) {
-        return false;
-    }
-    *value = 0;
-    for (int i = 0; i < bytes; ++i) {
-        const int at = bigEndian ? i : bytes - 1 - i;
-        *value = *value << 8 | raw[at];
-    }
-    return true;
-}
-
 }  // namespace
 
 bool TiffEndsInItsDirectory(const InputFile& input) {
-    std::uint64_t order = 0;
-    std::uint64_t version = 0;
-    if (!ReadNumber(input, 0, 2, false, &order) ||
-        !ReadNumber(input, 2, 2, order == 0x4D4D, &version)) {
+    RawTiffFile file;
+    // Only a file whose first bytes say TIFF comes here; one too short for its header ends in it.
+    if (!RawTiffInput(input, &file) || input.size() < file.sizes().header) {
         return true;
     }
-    const bool big = order == 0x4D4D;
-    const bool bigTiff = version == 43;
-    // Classic: 2-byte count, 12-byte entries, 4-byte offsets; BigTIFF: 8, 20 and 8.
-    const int offsetBytes = bigTiff ? 8 : 4;
-    const int countBytes = bigTiff ? 8 : 2;
-    const std::uint64_t entryBytes = bigTiff ? 20 : 12;
-    const std::uint64_t headerBytes = bigTiff ? 16 : 8;
-    std::uint64_t directory = 0;
-    if (!ReadNumber(input, headerBytes - std::uint64_t(offsetBytes), offsetBytes, big,
-                    &directory)) {
-        return true;
-    }
-    if (directory < headerBytes) {
+    const std::uint64_t directory = RawFirstDirectory(file);
+    if (directory < file.sizes().header) {
         return false;  // a damaged header, not a short file
     }
-    std::uint64_t count = 0;
-    if (!ReadNumber(input, directory, countBytes, big, &count)) {
-        return true;
-    }
-    const std::uint64_t size = input.size();
-    const std::uint64_t left = size - directory - std::uint64_t(countBytes);
-    return count >
-               (left - std::min<std::uint64_t>(left, std::uint64_t(offsetBytes))) / entryBytes ||
-           left < std::uint64_t(offsetBytes);
+    std::uint64_t next = 0;
+    return !RawDirectoryLink(file, directory, &next);
 }
 
 void CheckTiffClaimedSize(const TiffChunkGrid& grid, std::uint16_t compression,
@@ -107,7 +73,7 @@ void CheckTiffClaimedSize(const TiffChunkGrid& grid, std::uint16_t compression,
 
 void CheckTiffStripTable(TIFF* tiff, const TiffChunkGrid& grid, std::uint16_t compression,
                          std::uint64_t fileBytes, const std::string& path) {
-    const std::uint64_t headerBytes = TIFFIsBigTIFF(tiff) ? 16 : 8;
+    const std::uint64_t headerBytes = RawTiffSizesOf(TIFFIsBigTIFF(tiff) != 0).header;
     const std::uint64_t expansion = MaxExpansion(compression);
     for (std::uint64_t index = 0; index < grid.count(); ++index) {
         const auto strile = std::uint32_t(index);

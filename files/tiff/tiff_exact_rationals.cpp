@@ -1,13 +1,12 @@
 #include "files/tiff/tiff_exact_rationals.h"
 
+#include "files/tiff/tiff_raw_handle.h"
+
 namespace host {
 namespace {
 
-constexpr std::uint16_t kRational = 5;
-constexpr std::uint16_t kSignedRational = 10;
-
 bool IsRational(std::uint16_t type) {
-    return type == kRational || type == kSignedRational;
+    return type == TIFF_RATIONAL || type == TIFF_SRATIONAL;
 }
 
 // The kept value for a rational entry: same tag, same number of values.
@@ -31,14 +30,14 @@ void KeepExactRationals(const RawTiffFile& file, std::uint64_t directory,
     }
     for (TiffTagValue& value : *values) {
         for (const RawTiffEntry& entry : entries) {
-            std::vector<std::uint8_t> bytes;
+            std::vector<std::uint64_t> numbers;
             if (entry.tag != value.tag || !IsRational(entry.type) || entry.type != value.type ||
-                entry.count != value.count || !ReadRawValues(file, entry, &bytes)) {
+                entry.count != value.count || !ReadRawNumbers(file, entry, &numbers)) {
                 continue;
             }
-            value.rationals.resize(2 * std::size_t(value.count));
-            for (std::size_t i = 0; i < value.rationals.size(); ++i) {
-                value.rationals[i] = std::uint32_t(RawNumber(&bytes[4 * i], 4, file.bigEndian));
+            value.rationals.clear();
+            for (const std::uint64_t number : numbers) {
+                value.rationals.push_back(std::uint32_t(number));  // 4 bytes each
             }
             break;
         }
@@ -57,11 +56,9 @@ bool RestoreExactRationals(TIFF* tiff, std::uint64_t directory,
         if (kept == nullptr) {
             continue;
         }
-        std::vector<std::uint8_t> bytes(4 * kept->rationals.size());
-        for (std::size_t i = 0; i < kept->rationals.size(); ++i) {
-            RawPutNumber(kept->rationals[i], 4, file.bigEndian, &bytes[4 * i]);
-        }
-        if (!RawWriteAt(tiff, entry.valueOffset, bytes)) {
+        const std::vector<std::uint64_t> numbers(kept->rationals.begin(), kept->rationals.end());
+        if (!RawWriteAt(tiff, entry.valueOffset,
+                        RawNumberBytes(numbers, entry.type, file.bigEndian))) {
             return false;
         }
     }

@@ -6,7 +6,7 @@
 
 #include "document/area_average.h"
 #include "files/io/file_error.h"
-#include "files/tiff/tiff_raw_directory.h"
+#include "files/tiff/tiff_raw_handle.h"
 #include "files/tiff/tiff_tag_copy.h"
 #include "files/tiff/tiff_tags.h"
 #include "files/tiff/tiff_write_faults.h"
@@ -231,16 +231,10 @@ std::vector<std::uint64_t> RawSubIfds(const RawTiffFile& file, std::uint64_t dir
         return {};
     }
     for (const RawTiffEntry& entry : entries) {
-        std::vector<std::uint8_t> bytes;
-        if (entry.tag != TIFFTAG_SUBIFD || !ReadRawValues(file, entry, &bytes)) {
-            continue;
-        }
-        const std::size_t size = RawTypeSize(entry.type);
         std::vector<std::uint64_t> offsets;
-        for (std::size_t at = 0; at + size <= bytes.size(); at += size) {
-            offsets.push_back(RawNumber(&bytes[at], size, file.bigEndian));
+        if (entry.tag == TIFFTAG_SUBIFD && ReadRawNumbers(file, entry, &offsets)) {
+            return offsets;
         }
-        return offsets;
     }
     return {};
 }

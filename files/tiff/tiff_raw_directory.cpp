@@ -1,99 +1,99 @@
 #include "files/tiff/tiff_raw_directory.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 
 namespace host {
 namespace {
 
-// Reading or writing beside libtiff moves the position of the file it works on; this puts the
-// position back, when it goes out of scope, where libtiff had left it.
-class PositionKeeper {
-  public:
-    PositionKeeper(thandle_t handle, TIFFSeekProc seek)
-        : handle_(handle), seek_(seek), position_(seek(handle, 0, SEEK_CUR)) {}
-    ~PositionKeeper() { seek_(handle_, position_, SEEK_SET); }
-    PositionKeeper(const PositionKeeper&) = delete;
-    PositionKeeper& operator=(const PositionKeeper&) = delete;
+constexpr std::uint64_t kClassicVersion = 42;
+constexpr std::uint64_t kBigTiffVersion = 43;
+// An entry's tag and type, before its count.
+constexpr std::uint64_t kTagAndType = 4;
 
-  private:
-    thandle_t handle_;
-    TIFFSeekProc seek_;
-    toff_t position_;
-};
+// Byte order and version: "II" or "MM", then 42 (classic) or 43 (BigTIFF) in that order.
+bool ReadHeader(RawTiffFile* file) {
+    std::uint8_t header[4] = {};
+    if (!file->read(0, header, sizeof header) || header[0] != header[1] ||
+        (header[0] != 'I' && header[0] != 'M')) {
+        return false;
+    }
+    file->bigEndian = header[0] == 'M';
+    const std::uint64_t version = RawNumber(header + 2, 2, file->bigEndian);
+    file->bigTiff = version == kBigTiffVersion;
+    return version == kClassicVersion || version == kBigTiffVersion;
+}
 
-// The size of the file behind `handle`, its position left as it was.
-toff_t FileSize(thandle_t handle, TIFFSeekProc seek) {
-    const PositionKeeper keeper(handle, seek);
-    return seek(handle, 0, SEEK_END);
+// The entry whose bytes are at `at`, lying at `entryOffset` of the file.
+RawTiffEntry DecodeEntry(const RawTiffFile& file, const std::uint8_t* at,
+                         std::uint64_t entryOffset) {
+    const RawTiffSizes sizes = file.sizes();
+    RawTiffEntry entry;
+    entry.entryOffset = entryOffset;
+    entry.tag = std::uint16_t(RawNumber(at, 2, file.bigEndian));
+    entry.type = std::uint16_t(RawNumber(at + 2, 2, file.bigEndian));
+    entry.count = RawNumber(at + kTagAndType, sizes.field, file.bigEndian);
+    const std::size_t size = RawTypeSize(entry.type);
+    const bool inside = size != 0 && entry.count <= sizes.field / size;
+    entry.valueOffset =
+        inside ? entryOffset + kTagAndType + sizes.field
+               : RawNumber(at + kTagAndType + sizes.field, sizes.field, file.bigEndian);
+    return entry;
+}
+
+// The size of the numbers a value of `type` is made of: a rational is two LONGs or SLONGs.
+std::size_t NumberSize(std::uint16_t type) {
+    return type == TIFF_RATIONAL || type == TIFF_SRATIONAL ? 4 : RawTypeSize(type);
 }
 
 }  // namespace
 
-RawTiffFile RawTiffInput(const InputFile& input, TIFF* tiff) {
-    RawTiffFile file;
-    file.read = [&input](std::uint64_t offset, void* buffer, std::size_t count) {
-        return input.ReadAt(offset, buffer, count) == std::int64_t(count);
-    };
-    file.size = input.size();
-    file.bigEndian = TIFFIsBigEndian(tiff) != 0;
-    file.bigTiff = TIFFIsBigTIFF(tiff) != 0;
-    return file;
-}
-
 bool RawTiffInput(const InputFile& input, RawTiffFile* file) {
-    std::uint8_t header[4] = {};
-    if (input.ReadAt(0, header, sizeof header) != std::int64_t(sizeof header) ||
-        header[0] != header[1] || (header[0] != 'I' && header[0] != 'M')) {
-        return false;
-    }
     file->read = [&input](std::uint64_t offset, void* buffer, std::size_t count) {
         return input.ReadAt(offset, buffer, count) == std::int64_t(count);
     };
     file->size = input.size();
-    file->bigEndian = header[0] == 'M';
-    const std::uint64_t version = RawNumber(header + 2, 2, file->bigEndian);
-    file->bigTiff = version == 43;
-    return version == 42 || version == 43;
+    return ReadHeader(file);
 }
 
-RawTiffFile RawTiffOutput(TIFF* tiff) {
-    RawTiffFile file;
-    const thandle_t handle = TIFFClientdata(tiff);
-    const TIFFSeekProc seek = TIFFGetSeekProc(tiff);
-    const TIFFReadWriteProc read = TIFFGetReadProc(tiff);
-    file.read = [handle, seek, read](std::uint64_t offset, void* buffer, std::size_t count) {
-        const PositionKeeper keeper(handle, seek);
-        return seek(handle, offset, SEEK_SET) == offset &&
-               read(handle, buffer, tmsize_t(count)) == tmsize_t(count);
+bool RawTiffInMemory(const std::vector<std::uint8_t>& bytes, RawTiffFile* file) {
+    file->read = [&bytes](std::uint64_t offset, void* buffer, std::size_t count) {
+        if (offset > bytes.size() || count > bytes.size() - offset) {
+            return false;
+        }
+        std::copy_n(bytes.data() + offset, count, static_cast<std::uint8_t*>(buffer));
+        return true;
     };
-    file.size = FileSize(handle, seek);
-    file.bigEndian = TIFFIsBigEndian(tiff) != 0;
-    file.bigTiff = TIFFIsBigTIFF(tiff) != 0;
-    return file;
+    file->size = bytes.size();
+    return ReadHeader(file);
+}
+
+bool IsTiffHeader(const std::vector<std::uint8_t>& bytes) {
+    RawTiffFile file;
+    return RawTiffInMemory(bytes, &file);
 }
 
 std::size_t RawTypeSize(std::uint16_t type) {
     switch (type) {
-        case 1:  // BYTE
-        case 2:  // ASCII
-        case 6:  // SBYTE
-        case 7:  // UNDEFINED
+        case TIFF_BYTE:
+        case TIFF_ASCII:
+        case TIFF_SBYTE:
+        case TIFF_UNDEFINED:
             return 1;
-        case 3:  // SHORT
-        case 8:  // SSHORT
+        case TIFF_SHORT:
+        case TIFF_SSHORT:
             return 2;
-        case 4:   // LONG
-        case 9:   // SLONG
-        case 11:  // FLOAT
-        case 13:  // IFD
+        case TIFF_LONG:
+        case TIFF_SLONG:
+        case TIFF_FLOAT:
+        case TIFF_IFD:
             return 4;
-        case 5:   // RATIONAL
-        case 10:  // SRATIONAL
-        case 12:  // DOUBLE
-        case 16:  // LONG8
-        case 17:  // SLONG8
-        case 18:  // IFD8
+        case TIFF_RATIONAL:
+        case TIFF_SRATIONAL:
+        case TIFF_DOUBLE:
+        case TIFF_LONG8:
+        case TIFF_SLONG8:
+        case TIFF_IFD8:
             return 8;
         default:
             return 0;
@@ -115,66 +115,76 @@ void RawPutNumber(std::uint64_t value, std::size_t size, bool bigEndian, std::ui
 }
 
 std::uint64_t RawFirstDirectory(const RawTiffFile& file) {
-    // Classic: byte order, 42, a 4-byte offset; BigTIFF: byte order, 43, 8, 0, an 8-byte offset.
+    // The header's last field.
+    const RawTiffSizes sizes = file.sizes();
     std::uint8_t offset[8] = {};
-    const std::size_t size = file.bigTiff ? 8 : 4;
-    return file.read(file.bigTiff ? 8 : 4, offset, size) ? RawNumber(offset, size, file.bigEndian)
-                                                         : 0;
-}
-
-std::uint64_t RawNextDirectory(const RawTiffFile& file, std::uint64_t offset) {
-    const std::size_t countSize = file.bigTiff ? 8 : 2;
-    const std::uint64_t entrySize = file.bigTiff ? 20 : 12;
-    const std::size_t linkSize = file.bigTiff ? 8 : 4;
-    std::uint8_t bytes[8] = {};
-    if (offset > file.size || !file.read(offset, bytes, countSize)) {
-        return 0;
-    }
-    const std::uint64_t count = RawNumber(bytes, countSize, file.bigEndian);
-    if (count > (file.size - offset) / entrySize) {
-        return 0;
-    }
-    const std::uint64_t link = offset + countSize + count * entrySize;
-    return file.read(link, bytes, linkSize) ? RawNumber(bytes, linkSize, file.bigEndian) : 0;
+    return file.read(sizes.header - sizes.field, offset, sizes.field)
+               ? RawNumber(offset, sizes.field, file.bigEndian)
+               : 0;
 }
 
 bool RawDirectoryCount(const RawTiffFile& file, std::uint64_t offset, std::uint64_t* count) {
-    const std::size_t countSize = file.bigTiff ? 8 : 2;
+    const RawTiffSizes sizes = file.sizes();
     std::uint8_t countBytes[8] = {};
-    if (offset > file.size || !file.read(offset, countBytes, countSize)) {
+    if (offset > file.size || !file.read(offset, countBytes, sizes.count)) {
         return false;
     }
-    *count = RawNumber(countBytes, countSize, file.bigEndian);
+    *count = RawNumber(countBytes, sizes.count, file.bigEndian);
+    return true;
+}
+
+bool ReadRawEntry(const RawTiffFile& file, std::uint64_t offset, std::uint64_t index,
+                  RawTiffEntry* entry) {
+    const RawTiffSizes sizes = file.sizes();
+    std::uint8_t bytes[20] = {};
+    if (offset > file.size || index > (file.size - offset) / sizes.entry) {
+        return false;
+    }
+    const std::uint64_t at = offset + sizes.count + index * sizes.entry;
+    if (!file.read(at, bytes, sizes.entry)) {
+        return false;
+    }
+    *entry = DecodeEntry(file, bytes, at);
     return true;
 }
 
 bool ReadRawDirectory(const RawTiffFile& file, std::uint64_t offset,
                       std::vector<RawTiffEntry>* entries) {
-    const std::size_t countSize = file.bigTiff ? 8 : 2;
-    const std::size_t entrySize = file.bigTiff ? 20 : 12;
-    const std::size_t fieldSize = file.bigTiff ? 8 : 4;  // an entry's count, and value or offset
+    const RawTiffSizes sizes = file.sizes();
     std::uint64_t count = 0;
-    if (!RawDirectoryCount(file, offset, &count) || count > (file.size - offset) / entrySize) {
+    if (!RawDirectoryCount(file, offset, &count) || count > (file.size - offset) / sizes.entry) {
         return false;
     }
-    std::vector<std::uint8_t> bytes(std::size_t(count) * entrySize);
-    if (!file.read(offset + countSize, bytes.data(), bytes.size())) {
+    // One read for all entries: the file libtiff writes is read through its handle.
+    std::vector<std::uint8_t> bytes(std::size_t(count * sizes.entry));
+    if (!file.read(offset + sizes.count, bytes.data(), bytes.size())) {
         return false;
     }
     entries->resize(std::size_t(count));
     for (std::size_t i = 0; i < entries->size(); ++i) {
-        const std::uint8_t* at = bytes.data() + i * entrySize;
-        RawTiffEntry& entry = (*entries)[i];
-        entry.entryOffset = offset + countSize + i * entrySize;
-        entry.tag = std::uint16_t(RawNumber(at, 2, file.bigEndian));
-        entry.type = std::uint16_t(RawNumber(at + 2, 2, file.bigEndian));
-        entry.count = RawNumber(at + 4, fieldSize, file.bigEndian);
-        const std::size_t size = RawTypeSize(entry.type);
-        const bool inside = size != 0 && entry.count <= fieldSize / size;
-        entry.valueOffset = inside ? entry.entryOffset + 4 + fieldSize
-                                   : RawNumber(at + 4 + fieldSize, fieldSize, file.bigEndian);
+        (*entries)[i] = DecodeEntry(file, bytes.data() + i * sizes.entry,
+                                    offset + sizes.count + i * sizes.entry);
     }
     return true;
+}
+
+bool RawDirectoryLink(const RawTiffFile& file, std::uint64_t offset, std::uint64_t* next) {
+    const RawTiffSizes sizes = file.sizes();
+    std::uint64_t count = 0;
+    std::uint8_t bytes[8] = {};
+    if (!RawDirectoryCount(file, offset, &count) || count > (file.size - offset) / sizes.entry) {
+        return false;
+    }
+    if (!file.read(offset + sizes.count + count * sizes.entry, bytes, sizes.field)) {
+        return false;
+    }
+    *next = RawNumber(bytes, sizes.field, file.bigEndian);
+    return true;
+}
+
+std::uint64_t RawNextDirectory(const RawTiffFile& file, std::uint64_t offset) {
+    std::uint64_t next = 0;
+    return RawDirectoryLink(file, offset, &next) ? next : 0;
 }
 
 bool ReadRawValues(const RawTiffFile& file, const RawTiffEntry& entry,
@@ -188,50 +198,45 @@ bool ReadRawValues(const RawTiffFile& file, const RawTiffEntry& entry,
     return file.read(entry.valueOffset, bytes->data(), bytes->size());
 }
 
-bool RawWriteAt(TIFF* tiff, std::uint64_t offset, const std::vector<std::uint8_t>& bytes) {
-    const thandle_t handle = TIFFClientdata(tiff);
-    const TIFFSeekProc seek = TIFFGetSeekProc(tiff);
-    const PositionKeeper keeper(handle, seek);
-    return seek(handle, offset, SEEK_SET) == offset &&
-           TIFFGetWriteProc(tiff)(handle, const_cast<std::uint8_t*>(bytes.data()),
-                                  tmsize_t(bytes.size())) == tmsize_t(bytes.size());
-}
-
-bool RawAppend(TIFF* tiff, const std::vector<std::uint8_t>& bytes, std::uint64_t* offset) {
-    const toff_t end = FileSize(TIFFClientdata(tiff), TIFFGetSeekProc(tiff));
-    // Values start on a word boundary; the byte before them is padding.
-    *offset = end + end % 2;
-    return (end % 2 == 0 || RawWriteAt(tiff, end, std::vector<std::uint8_t>(1, 0))) &&
-           RawWriteAt(tiff, *offset, bytes);
-}
-
-bool RawRewriteEntry(TIFF* tiff, const RawTiffFile& file, const RawTiffEntry& entry,
-                     std::uint16_t type, std::uint64_t count,
-                     const std::vector<std::uint8_t>& bytes) {
-    const std::size_t fieldSize = file.bigTiff ? 8 : 4;
-    if (RawTypeSize(type) == 0 || count * RawTypeSize(type) != bytes.size() ||
-        (!file.bigTiff && count > 0xFFFFFFFFu)) {
+bool ReadRawNumbers(const RawTiffFile& file, const RawTiffEntry& entry,
+                    std::vector<std::uint64_t>* numbers) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadRawValues(file, entry, &bytes)) {
         return false;
     }
-    // Type, count, and the values or where they lie.
-    std::vector<std::uint8_t> fields(2 + 2 * fieldSize, 0);
-    RawPutNumber(type, 2, file.bigEndian, fields.data());
-    RawPutNumber(count, fieldSize, file.bigEndian, fields.data() + 2);
-    const std::uint64_t had = entry.count * RawTypeSize(entry.type);
-    if (bytes.size() <= fieldSize) {
-        std::copy(bytes.begin(), bytes.end(), fields.begin() + 2 + std::ptrdiff_t(fieldSize));
-    } else {
-        std::uint64_t offset = entry.valueOffset;
-        if (bytes.size() <= had) {
-            if (!RawWriteAt(tiff, offset, bytes)) {
-                return false;
-            }
-        } else if (!RawAppend(tiff, bytes, &offset) || (!file.bigTiff && offset > 0xFFFFFFFFu)) {
-            return false;
-        }
-        RawPutNumber(offset, fieldSize, file.bigEndian, fields.data() + 2 + fieldSize);
+    const std::size_t size = NumberSize(entry.type);
+    numbers->resize(bytes.size() / size);
+    for (std::size_t i = 0; i < numbers->size(); ++i) {
+        (*numbers)[i] = RawNumber(bytes.data() + i * size, size, file.bigEndian);
     }
-    return RawWriteAt(tiff, entry.entryOffset + 2, fields);
+    return true;
+}
+
+std::vector<std::uint8_t> RawNumberBytes(const std::vector<std::uint64_t>& numbers,
+                                         std::uint16_t type, bool bigEndian) {
+    const std::size_t size = NumberSize(type);
+    std::vector<std::uint8_t> bytes(numbers.size() * size);
+    for (std::size_t i = 0; i < bytes.size() / std::max<std::size_t>(size, 1); ++i) {
+        RawPutNumber(numbers[i], size, bigEndian, bytes.data() + i * size);
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> RawOneShortTiff(bool bigEndian, std::uint16_t tag, std::uint16_t value) {
+    const RawTiffSizes sizes = RawTiffSizesOf(false);
+    const std::uint64_t directory = sizes.header;
+    const std::uint64_t entry = directory + sizes.count;
+    std::vector<std::uint8_t> bytes(entry + sizes.entry + sizes.field, 0);
+    bytes[0] = bytes[1] = bigEndian ? 'M' : 'I';
+    RawPutNumber(kClassicVersion, 2, bigEndian, &bytes[2]);
+    RawPutNumber(directory, sizes.field, bigEndian, &bytes[sizes.header - sizes.field]);
+    RawPutNumber(1, sizes.count, bigEndian, &bytes[directory]);
+    RawPutNumber(tag, 2, bigEndian, &bytes[entry]);
+    RawPutNumber(TIFF_SHORT, 2, bigEndian, &bytes[entry + 2]);
+    RawPutNumber(1, sizes.field, bigEndian, &bytes[entry + kTagAndType]);
+    RawPutNumber(value, 2, bigEndian, &bytes[entry + kTagAndType + sizes.field]);
+    // The rest of the value field and the link after the entry stay 0: no next directory.
+    return bytes;
 }
 
 }  // namespace host

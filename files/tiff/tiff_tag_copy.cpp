@@ -10,6 +10,7 @@
 #include "files/tiff/tiff_byte_streams.h"
 #include "files/tiff/tiff_data_check.h"
 #include "files/tiff/tiff_exact_rationals.h"
+#include "files/tiff/tiff_raw_handle.h"
 #include "files/tiff/tiff_tag_values.h"
 #include "files/tiff/tiff_whole_strings.h"
 #include "files/tiff/tiff_wide_values.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "files/tiff/tiff_raw_handle.h"
+
 namespace host {
 namespace {
 

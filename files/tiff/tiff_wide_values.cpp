@@ -25,21 +25,18 @@ void KeepWideValues(TIFF* tiff, const RawTiffFile& file, std::uint64_t directory
         const bool wide = entry.type == TIFF_LONG8 || entry.type == TIFF_SLONG8;
         const bool had = std::any_of(values->begin(), values->end(),
                                      [&](const TiffTagValue& v) { return v.tag == entry.tag; });
-        std::vector<std::uint8_t> stored;
+        std::vector<std::uint64_t> numbers;
         if (!wide || had || Known(tiff, entry.tag) || entry.count == 0 ||
             entry.count > 0xFFFFFFFFu || leaveOut(entry.tag, TIFFDataType(entry.type)) ||
-            !ReadRawValues(file, entry, &stored)) {
+            !ReadRawNumbers(file, entry, &numbers)) {
             continue;
         }
         TiffTagValue value;
         value.tag = entry.tag;
         value.type = entry.type;
         value.count = std::uint32_t(entry.count);
-        value.bytes.resize(stored.size());
-        for (std::size_t i = 0; i < stored.size(); i += 8) {
-            const std::uint64_t number = RawNumber(&stored[i], 8, file.bigEndian);
-            std::memcpy(&value.bytes[i], &number, 8);
-        }
+        value.bytes.resize(numbers.size() * sizeof numbers[0]);
+        std::memcpy(value.bytes.data(), numbers.data(), value.bytes.size());
         values->push_back(std::move(value));
     }
 }
