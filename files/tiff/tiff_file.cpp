@@ -408,13 +408,15 @@ Document ReadTiff(InputFile& input, const ShapeCheck& check) {
 
     Document document(int(layout.width), int(layout.height), layout.samplesPerPixel,
                       layout.bitsPerSample);
-    document.metadata().tiff = ReadTiffTags(tiff.get());
-    document.metadata().tiffPreviews = std::move(previews);
+    auto record = std::make_unique<TiffMetadata>();
+    record->tags = ReadTiffTags(tiff.get(), &document.metadata());
+    record->previews = std::move(previews);
     // From here on, any error libtiff reports is one of the pixel data.
     reports.errors.clear();
     reports.firstErrno = 0;
     ReadPixels(tiff.get(), grid, reports, path, &document);
-    ReadCopiedTiffTags(tiff.get(), input, &document.metadata().tiff);
+    ReadCopiedTiffTags(tiff.get(), input, &document.metadata(), &record->tags);
+    document.metadata().format = std::move(record);
     FromFileSamples(&document);
     return document;
 }
@@ -429,7 +431,7 @@ namespace {
 // Tiles stay tiles and separate planes stay separate where libtiff can write them so; libtiff
 // writes only tiles whose sides are multiples of 16, so other tiles become strips.
 TiffChunkGrid OutputGrid(const Document& document) {
-    const TiffTags& tags = document.metadata().tiff;
+    const TiffTags& tags = TiffTagsOf(document.metadata());
     const bool tiled = tags.tileWidth > 0 && tags.tileLength > 0 && tags.tileWidth % 16 == 0 &&
                        tags.tileLength % 16 == 0;
     const bool separate = tags.planarConfig == PLANARCONFIG_SEPARATE && document.planes() > 1;
@@ -459,7 +461,8 @@ void WriteLayout(TIFF* tiff, const Document& document, const TiffChunkGrid& grid
     } else {
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, grid.length);
     }
-    WriteTiffTags(tiff, document.metadata().tiff, planes, document.depth());
+    WriteTiffTags(tiff, document.metadata(), TiffTagsOf(document.metadata()), planes,
+                  document.depth());
 }
 
 // Whether the document's rows are, as they stand, the rows the file stores.
@@ -548,7 +551,9 @@ void WriteTiff(const std::string& path, const Document& document) {
     if (!tiff) {
         FailWrite(path, reports, "cannot create the file");
     }
-    StartWithCopiedTiffTags(tiff.get(), document.metadata().tiff, path);
+    const FileMetadata& metadata = document.metadata();
+    const TiffTags& tags = TiffTagsOf(metadata);
+    StartWithCopiedTiffTags(tiff.get(), tags, path);
     WriteImage(tiff.get(), document, reports, path);
     WriteTiffPreviews(
         tiff.get(), document,
@@ -557,7 +562,10 @@ void WriteTiff(const std::string& path, const Document& document) {
     if (!TIFFFlush(tiff.get())) {
         FailWrite(path, reports, "cannot write the file");
     }
-    FinishCopiedTiffTags(tiff.get(), document.metadata().tiff, path);
+    // The numbers of a resolution a TIFF file held go back as they were; one from another
+    // format is written as libtiff writes a number.
+    const bool ownResolution = TiffMetadataOf(metadata) != nullptr;
+    FinishCopiedTiffTags(tiff.get(), tags, ownResolution ? &metadata.resolution : nullptr, path);
     FinishTiffPreviews(tiff.get(), document, path);
 }
 

@@ -92,7 +92,7 @@ TEST(ImageFile, RowPaddingIsNotWritten) {
         EXPECT_TRUE(host_test::SamePixels(padded, host::ReadTiff(folder.File("padded.tif"))))
             << depth;
         if (depth != 32) {
-            host::WritePng(folder.File("padded.png"), padded);
+            host::WriteImageFile(folder.File("padded.png"), FileFormat::Png, padded);
             EXPECT_TRUE(host_test::SamePixels(padded, host::ReadPng(folder.File("padded.png"))))
                 << depth;
         }
@@ -179,7 +179,7 @@ TEST(ImageFile, SixteenBitPngValuesMapToTheHostRangeAndBack) {
         const Document document = host::ReadPng(folder.File("all.png"));
         ExpectHostValuesOf(raw, document);
 
-        host::WritePng(folder.File("saved.png"), document);
+        host::WriteImageFile(folder.File("saved.png"), FileFormat::Png, document);
         RawImage saved;
         ASSERT_TRUE(host_test::ReadRawPng(folder.File("saved.png"), &saved));
         ExpectWithinOneStep(raw, saved);

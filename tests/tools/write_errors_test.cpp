@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "files/image_file.h"
 #include "files/io/file_error.h"
+#include "files/tiff/tiff_metadata.h"
 #include "tests/fixtures/run_tool.h"
 #include "tests/fixtures/test_support.h"
 
@@ -33,7 +35,9 @@ TEST_P(WriteToAFullDisk, SaysNoSpaceLeftAndNamesTheFile) {
     const WriteCase c = GetParam();
     host::Document document(c.width, c.height, 3, c.depth);
     host_test::FillPattern(document);
-    document.metadata().tiff.compression = c.compression;
+    auto record = std::make_unique<host::TiffMetadata>();
+    record->tags.compression = c.compression;
+    document.metadata().format = std::move(record);
     try {
         host::WriteImageFile("/dev/full", c.format, document);
         FAIL() << "the write did not fail";
