@@ -1,7 +1,5 @@
 #include "document/associated_alpha.h"
 
-#include <tiffio.h>
-
 #include <algorithm>
 
 #include "document/sample_mapping.h"
@@ -181,7 +179,7 @@ void UnassociatedRows(const Document& document, int y0, int rows, std::uint8_t* 
 
 bool HasAssociatedAlpha(const Document& document) {
     return (document.planes() == 2 || document.planes() == 4) &&
-           document.metadata().tiff.alphaKind == EXTRASAMPLE_ASSOCALPHA;
+           document.metadata().alphaKind == AlphaKind::Associated;
 }
 
 void DivideOutAlpha(Document* document) {

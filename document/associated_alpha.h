@@ -16,7 +16,7 @@
 
 namespace host {
 
-// Whether the document's last plane is an alpha that its TIFF metadata marks as associated.
+// Whether the document's last plane is an alpha that its metadata marks as associated.
 bool HasAssociatedAlpha(const Document& document);
 
 // Loading: the pixels hold the file's samples (16-bit ones in the file's range 0..65535). Keeps

@@ -8,6 +8,7 @@
 #include "files/io/file_error.h"
 #include "files/io/input_file.h"
 #include "files/png/png_file.h"
+#include "files/png_metadata_fields.h"
 #include "files/tiff/tiff_file.h"
 #include "files/tiff/tiff_raw_directory.h"
 
@@ -36,8 +37,8 @@ Signature SignatureOf(const std::vector<std::uint8_t>& bytes) {
     return IsTiffHeader(bytes) ? Signature::Tiff : Signature::Unknown;
 }
 
-Document FromSource(Document document, FileFormat format) {
-    document.metadata().source = format;
+Document WithPngFields(Document document) {
+    ReadPngMetadataFields(&document.metadata());
     return document;
 }
 
@@ -67,9 +68,9 @@ Document ReadImageFile(const std::string& path, const ShapeCheck& check) {
     InputFile input(path);
     switch (SignatureOf(input.head())) {
         case Signature::Tiff:
-            return FromSource(ReadTiff(input, check), FileFormat::Tiff);
+            return ReadTiff(input, check);
         case Signature::Png:
-            return FromSource(ReadPng(input, check), FileFormat::Png);
+            return WithPngFields(ReadPng(input, check));
         case Signature::Unknown:
             break;
     }
@@ -84,7 +85,8 @@ void WriteImageFile(const std::string& path, FileFormat format, const Document& 
     if (format == FileFormat::Tiff) {
         WriteTiff(path, document);
     } else {
-        WritePng(path, document);
+        std::vector<PngChunk> made;
+        WritePng(path, document, PngChunksToWrite(document.metadata(), &made));
     }
 }
 

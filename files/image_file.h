@@ -9,6 +9,8 @@
 
 namespace host {
 
+enum class FileFormat { Tiff, Png };
+
 // From the extension (.tif, .tiff or .png, any case); throws FileError for any other.
 FileFormat FormatFromFileName(const std::string& path);
 
@@ -21,6 +23,8 @@ void CheckCanHold(FileFormat format, int depth, const std::string& path);
 // pixel is decoded or allocated.
 Document ReadImageFile(const std::string& path, const ShapeCheck& check = {});
 
+// Writes what `format` can hold of the document's metadata: everything its own format's record
+// holds when it was read from a file of `format`, else the fields both formats hold.
 void WriteImageFile(const std::string& path, FileFormat format, const Document& document);
 
 }  // namespace host

@@ -13,7 +13,6 @@
 #include "files/io/atomic_file.h"
 #include "files/io/file_error.h"
 #include "files/io/notices.h"
-#include "files/metadata_across.h"
 #include "host/filter_host.h"
 #include "host/plugin_module.h"
 #include "host/result_codes.h"
@@ -79,7 +78,6 @@ void Sharpen(const talvik::CommandLine& line) {
     const host::FileFormat format = line.outputFormat;
     host::AtomicFile output(line.output);
     host::Document document = host::ReadImageFile(line.input, HeaderCheck(line));
-    host::CarryAcross(format, &document.metadata());
     std::optional<VRect> area;
     if (line.area) {
         area = talvik::ClipArea(*line.area, document.width(), document.height());

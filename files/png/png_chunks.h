@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/file_metadata.h"
+#include "files/png/png_metadata.h"
 
 namespace host {
 

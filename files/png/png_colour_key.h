@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "document/document.h"
-#include "document/file_metadata.h"
+#include "files/png/png_metadata.h"
 
 namespace host {
 

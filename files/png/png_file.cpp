@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <optional>
 #include <vector>
@@ -355,8 +356,10 @@ Document ReadPng(InputFile& input, const ShapeCheck& check) {
     }
     headerChunks.insert(headerChunks.end(), std::make_move_iterator(chunks.chunks.begin()),
                         std::make_move_iterator(chunks.chunks.end()));
-    document.metadata().pngChunks =
-        ChunksToKeep(reader, header, std::move(headerChunks), transparency.alphaPlane);
+    auto record = std::make_unique<PngMetadata>();
+    record->chunks = ChunksToKeep(reader, header, std::move(headerChunks), transparency.alphaPlane);
+    document.metadata().format = std::move(record);
+    document.metadata().alphaKind = AlphaKind::Unassociated;  // PNG never multiplies by alpha
     FromFileSamples(&document);
     return document;
 }
@@ -423,7 +426,8 @@ bool WriteRows(PngHandle& writer, Sink* sink, const Document& document,
 
 }  // namespace
 
-void WritePng(const std::string& path, const Document& document) {
+void WritePng(const std::string& path, const Document& document,
+              const std::vector<PngChunk>& chunks) {
     CheckCanHold(FileFormat::Png, document.depth(), path);
     File file(path, "wb");
     if (file.get() == nullptr) {
@@ -435,9 +439,9 @@ void WritePng(const std::string& path, const Document& document) {
     }
     std::vector<std::uint8_t> scratch(PixelsAreFileSamples(document) ? 0
                                                                      : document.packedRowBytes());
-    const std::vector<png_unknown_chunk> chunks = ChunksToWrite(document.metadata().pngChunks);
+    const std::vector<png_unknown_chunk> raw = ChunksToWrite(chunks);
     Sink sink{file.get(), 0};
-    if (!WriteRows(writer, &sink, document, chunks, scratch.data())) {
+    if (!WriteRows(writer, &sink, document, raw, scratch.data())) {
         if (sink.error != 0) {
             FailWrite(path, sink.error);
         }

@@ -9,6 +9,7 @@
 #include "document/document.h"
 #include "document/image_shape.h"
 #include "files/io/input_file.h"
+#include "files/png/png_metadata.h"
 
 namespace host {
 
@@ -17,15 +18,16 @@ namespace host {
 std::vector<std::string> KeptPngChunkKinds();
 
 // Throws FileError naming the file and the fault; an animated file is refused. The kept chunks
-// (KeptPngChunkKinds) go to the document's metadata as they are, with their place before or
+// (KeptPngChunkKinds) go to the document's PNG record as they are, with their place before or
 // after the image data, except where the samples changed form: a palette's tRNS and the
 // colour key (tRNS) of a grey or RGB file become the alpha plane, a palette's bKGD becomes a
 // colour and a low-bit grey bKGD is scaled to 8 bits.
 // `check`, when given, is run on the image's shape as the document will hold it, before the
 // pixels are allocated or decoded.
 Document ReadPng(InputFile& input, const ShapeCheck& check = {});
-// Writes the document with the chunks of its metadata, each in its place. The document must be 8 or
-// 16-bit; throws FileError otherwise or when the file cannot be written.
-void WritePng(const std::string& path, const Document& document);
+// Writes the document with `chunks`, each in its place. The document must be 8 or 16-bit; throws
+// FileError otherwise or when the file cannot be written.
+void WritePng(const std::string& path, const Document& document,
+              const std::vector<PngChunk>& chunks);
 
 }  // namespace host

@@ -53,7 +53,7 @@ void KeepDescriptive(TIFF* tiff, std::uint16_t tag, const std::vector<std::uint8
 }  // namespace
 
 void KeepStoredByteStreams(TIFF* tiff, const RawTiffFile& file, std::uint64_t directory,
-                           TiffTags* tags) {
+                           FileMetadata* metadata, TiffTags* tags) {
     std::vector<RawTiffEntry> entries;
     if (!ReadRawDirectory(file, directory, &entries)) {
         return;
@@ -65,9 +65,9 @@ void KeepStoredByteStreams(TIFF* tiff, const RawTiffFile& file, std::uint64_t di
             continue;
         }
         if (entry.tag == TIFFTAG_XMLPACKET) {
-            tags->xmp = bytes;
+            metadata->xmp = bytes;
         } else if (entry.tag == TIFFTAG_ICCPROFILE) {
-            tags->iccProfile = bytes;
+            metadata->iccProfile = bytes;
         } else {
             KeepDescriptive(tiff, entry.tag, bytes, &tags->descriptiveTags);
         }

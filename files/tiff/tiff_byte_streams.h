@@ -10,16 +10,17 @@
 #include <cstdint>
 
 #include "document/file_metadata.h"
+#include "files/tiff/tiff_metadata.h"
 #include "files/tiff/tiff_raw_directory.h"
 
 namespace host {
 
 // Puts the byte streams of the current directory of `tiff`, which lies at `directory` of `file`,
-// into `tags` (XMP, ICC profile, and IPTC and image resources among the descriptive tags) as the
-// file stores them, with the types it declares them with. Streams whose values do not lie inside
-// the file are left as libtiff read them.
+// as the file stores them into `metadata` (XMP, ICC profile) and `tags` (IPTC and image
+// resources among the descriptive tags, and the types the file declares each stream with).
+// Streams whose values do not lie inside the file are left as libtiff read them.
 void KeepStoredByteStreams(TIFF* tiff, const RawTiffFile& file, std::uint64_t directory,
-                           TiffTags* tags);
+                           FileMetadata* metadata, TiffTags* tags);
 
 // Declares each stream of the directory `tiff` has just written at `directory` with the type of
 // `tags`' streamTypes. False when the file cannot be read or written there.

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "document/file_metadata.h"
+#include "files/tiff/tiff_metadata.h"
 #include "files/tiff/tiff_raw_directory.h"
 
 namespace host {

@@ -399,13 +399,15 @@ Document ReadTiff(InputFile& input, const ShapeCheck& check) {
 
     Document document(int(layout.width), int(layout.height), layout.samplesPerPixel,
                       layout.bitsPerSample);
-    document.metadata().tiff = ReadTiffTags(tiff.get());
-    document.metadata().tiffPreviews = std::move(previews);
+    auto record = std::make_unique<TiffMetadata>();
+    record->tags = ReadTiffTags(tiff.get(), &document.metadata());
+    record->previews = std::move(previews);
     // From here on, any error libtiff reports is one of the pixel data.
     reports.errors.clear();
     reports.firstErrno = 0;
     ReadPixels(tiff.get(), grid, reports, path, &document);
-    ReadCopiedTiffTags(tiff.get(), input, &document.metadata().tiff);
+    ReadCopiedTiffTags(tiff.get(), input, &document.metadata(), &record->tags);
+    document.metadata().format = std::move(record);
     FromFileSamples(&document);
     return document;
 }
@@ -415,7 +417,7 @@ namespace {
 // Tiles stay tiles and separate planes stay separate where libtiff can write them so; other
 // tiles become strips.
 TiffChunkGrid OutputGrid(const Document& document) {
-    const TiffTags& tags = document.metadata().tiff;
+    const TiffTags& tags = TiffTagsOf(document.metadata());
     const bool tiled = tags.tileWidth > 0 && tags.tileLength > 0 &&
                        tags.tileWidth % kTiffTileMultiple == 0 &&
                        tags.tileLength % kTiffTileMultiple == 0;
@@ -446,7 +448,8 @@ void WriteLayout(TIFF* tiff, const Document& document, const TiffChunkGrid& grid
     } else {
         SetTiffField(tiff, TIFFTAG_ROWSPERSTRIP, grid.length);
     }
-    WriteTiffTags(tiff, document.metadata().tiff, planes, document.depth());
+    WriteTiffTags(tiff, document.metadata(), TiffTagsOf(document.metadata()), planes,
+                  document.depth());
 }
 
 // Whether the document's rows are, as they stand, the rows the file stores.
@@ -526,7 +529,9 @@ void WriteTiff(const std::string& path, const Document& document) {
     if (!tiff) {
         FailTiffWrite(path, Detail(reports.errors, "cannot create the file"), reports.firstErrno);
     }
-    StartWithCopiedTiffTags(tiff.get(), document.metadata().tiff, path);
+    const FileMetadata& metadata = document.metadata();
+    const TiffTags& tags = TiffTagsOf(metadata);
+    StartWithCopiedTiffTags(tiff.get(), tags, path);
     WriteImage(tiff.get(), document, reports, path);
     WriteTiffPreviews(
         tiff.get(), document,
@@ -535,7 +540,10 @@ void WriteTiff(const std::string& path, const Document& document) {
     if (!TIFFFlush(tiff.get())) {
         FailTiffWrite(path, Detail(reports.errors, "cannot write the file"), reports.firstErrno);
     }
-    FinishCopiedTiffTags(tiff.get(), document.metadata().tiff, path);
+    // The numbers of a resolution a TIFF file held go back as they were; one from another
+    // format is written as libtiff writes a number.
+    const bool ownResolution = TiffMetadataOf(metadata) != nullptr;
+    FinishCopiedTiffTags(tiff.get(), tags, ownResolution ? &metadata.resolution : nullptr, path);
     FinishTiffPreviews(tiff.get(), document, path);
 }
 

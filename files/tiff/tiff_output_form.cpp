@@ -26,12 +26,15 @@ std::uint64_t TiffOutputBytes(const Document& document) {
     const std::uint64_t pixelBytes = document.pixelBytes();
     std::uint64_t bytes =
         pixelBytes * std::uint64_t(document.width()) * std::uint64_t(document.height());
-    for (const TiffPreview& preview : metadata.tiffPreviews) {
-        bytes += pixelBytes * preview.width * preview.height;
+    if (const TiffMetadata* record = TiffMetadataOf(metadata)) {
+        for (const TiffPreview& preview : record->previews) {
+            bytes += pixelBytes * preview.width * preview.height;
+        }
     }
-    const TiffTags& tags = metadata.tiff;
-    return bytes + tags.iccProfile.size() + tags.xmp.size() + ValueBytes(tags.descriptiveTags) +
-           ValueBytes(tags.exifTags) + ValueBytes(tags.interopTags) + ValueBytes(tags.gpsTags);
+    const TiffTags& tags = TiffTagsOf(metadata);
+    return bytes + metadata.iccProfile.size() + metadata.xmp.size() +
+           ValueBytes(tags.descriptiveTags) + ValueBytes(tags.exifTags) +
+           ValueBytes(tags.interopTags) + ValueBytes(tags.gpsTags);
 }
 
 bool MayNotFitClassicTiff(std::uint64_t bytes, std::uint16_t compression) {
@@ -44,7 +47,7 @@ bool MayNotFitClassicTiff(std::uint64_t bytes, std::uint16_t compression) {
 }
 
 bool WritesBigTiff(const Document& document) {
-    const TiffTags& tags = document.metadata().tiff;
+    const TiffTags& tags = TiffTagsOf(document.metadata());
     return tags.bigTiff ||
            MayNotFitClassicTiff(TiffOutputBytes(document), WrittenCompression(tags));
 }

@@ -1,6 +1,7 @@
 #include "files/tiff/tiff_previews.h"
 
 #include <cerrno>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -47,8 +48,13 @@ TiffPreview PreviewHere(TIFF* tiff, const InputFile& input, std::uint32_t width,
         TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &preview.tileWidth);
         TIFFGetField(tiff, TIFFTAG_TILELENGTH, &preview.tileLength);
     }
-    preview.tags = ReadTiffTags(tiff);
-    ReadDescriptiveTiffTags(tiff, input, &preview.tags);
+    // Its own XMP and resolution are kept; it is written with the image's profile, orientation
+    // and alpha kind.
+    FileMetadata own;
+    preview.tags = ReadTiffTags(tiff, &own);
+    ReadDescriptiveTiffTags(tiff, input, &own, &preview.tags);
+    preview.xmp = std::move(own.xmp);
+    preview.resolution = own.resolution;
     return preview;
 }
 
@@ -155,18 +161,10 @@ namespace {
 constexpr const char* kPreviewDirectory = "reduced-resolution image";
 
 // The sample layout of the image with the preview's size and its own tiles, and the preview's own
-// descriptive tags, XMP and resolution.
+// descriptive tags.
 TiffTags PreviewTags(const TiffTags& image, const TiffPreview& preview) {
     TiffTags tags;
-    tags.xmp = preview.tags.xmp;
-    tags.xResolution = preview.tags.xResolution;
-    tags.yResolution = preview.tags.yResolution;
-    tags.resolutionUnit = preview.tags.resolutionUnit;
-    tags.resolutionRationals = preview.tags.resolutionRationals;
     tags.descriptiveTags = preview.tags.descriptiveTags;
-    tags.alphaKind = image.alphaKind;
-    tags.orientation = image.orientation;
-    tags.iccProfile = image.iccProfile;
     tags.compression = image.compression;
     tags.predictor = image.predictor;
     tags.planarConfig = image.planarConfig;
@@ -175,11 +173,25 @@ TiffTags PreviewTags(const TiffTags& image, const TiffPreview& preview) {
     return tags;
 }
 
-void WritePreview(TIFF* tiff, const Document& document, const TiffPreview& preview,
+// The image's alpha kind, orientation and profile, and the preview's own XMP and resolution.
+void DescribePreview(const FileMetadata& image, const TiffPreview& preview,
+                     FileMetadata* metadata) {
+    metadata->alphaKind = image.alphaKind;
+    metadata->orientation = image.orientation;
+    metadata->iccProfile = image.iccProfile;
+    metadata->xmp = preview.xmp;
+    metadata->resolution = preview.resolution;
+}
+
+void WritePreview(TIFF* tiff, const Document& document, const TiffMetadata& record,
+                  const TiffPreview& preview,
                   const std::function<void(const Document&)>& writeImage, const std::string& path) {
     Document pixels = AreaAverage(document, int(preview.width), int(preview.height));
-    pixels.metadata().tiff = PreviewTags(document.metadata().tiff, preview);
-    WriteDescriptiveTiffTags(tiff, pixels.metadata().tiff, kPreviewDirectory, path);
+    DescribePreview(document.metadata(), preview, &pixels.metadata());
+    auto own = std::make_unique<TiffMetadata>();
+    own->tags = PreviewTags(record.tags, preview);
+    WriteDescriptiveTiffTags(tiff, own->tags, kPreviewDirectory, path);
+    pixels.metadata().format = std::move(own);
     writeImage(pixels);
     SetTiffField(tiff, TIFFTAG_SUBFILETYPE, preview.subfileType | FILETYPE_REDUCEDIMAGE);
     errno = 0;
@@ -193,10 +205,11 @@ void WritePreview(TIFF* tiff, const Document& document, const TiffPreview& previ
 void WriteTiffPreviews(TIFF* tiff, const Document& document,
                        const std::function<void(const Document&)>& writeImage,
                        const std::string& path) {
-    const std::vector<TiffPreview>& previews = document.metadata().tiffPreviews;
-    if (previews.empty()) {
+    const TiffMetadata* record = TiffMetadataOf(document.metadata());
+    if (record == nullptr || record->previews.empty()) {
         return;
     }
+    const std::vector<TiffPreview>& previews = record->previews;
     // libtiff fills in the SubIFD offsets as it writes the directories right after the image's;
     // later directories follow the image's in the main chain.
     std::vector<std::uint64_t> subIfdOffsets;
@@ -216,7 +229,7 @@ void WriteTiffPreviews(TIFF* tiff, const Document& document,
     for (bool subIfd : {true, false}) {
         for (const TiffPreview& preview : previews) {
             if (preview.subIfd == subIfd) {
-                WritePreview(tiff, document, preview, writeImage, path);
+                WritePreview(tiff, document, *record, preview, writeImage, path);
             }
         }
     }
@@ -242,8 +255,8 @@ std::vector<std::uint64_t> RawSubIfds(const RawTiffFile& file, std::uint64_t dir
 }  // namespace
 
 void FinishTiffPreviews(TIFF* tiff, const Document& document, const std::string& path) {
-    const std::vector<TiffPreview>& previews = document.metadata().tiffPreviews;
-    if (previews.empty()) {
+    const TiffMetadata* record = TiffMetadataOf(document.metadata());
+    if (record == nullptr || record->previews.empty()) {
         return;
     }
     // Found as WriteTiffPreviews placed them: SubIFDs in the first directory's list, the others
@@ -253,7 +266,7 @@ void FinishTiffPreviews(TIFF* tiff, const Document& document, const std::string&
     const std::vector<std::uint64_t> subIfds = RawSubIfds(file, first);
     std::size_t subIfd = 0;
     std::uint64_t chained = first;
-    for (const TiffPreview& preview : previews) {
+    for (const TiffPreview& preview : record->previews) {
         std::uint64_t directory = 0;
         if (preview.subIfd) {
             directory = subIfd < subIfds.size() ? subIfds[subIfd++] : 0;
@@ -261,8 +274,8 @@ void FinishTiffPreviews(TIFF* tiff, const Document& document, const std::string&
             chained = chained != 0 ? RawNextDirectory(file, chained) : 0;
             directory = chained;
         }
-        FinishDescriptiveTiffTags(tiff, PreviewTags(document.metadata().tiff, preview), directory,
-                                  kPreviewDirectory, path);
+        FinishDescriptiveTiffTags(tiff, PreviewTags(record->tags, preview), &preview.resolution,
+                                  directory, kPreviewDirectory, path);
     }
 }
 

@@ -14,8 +14,8 @@
 #include <tiffio.h>
 
 #include "document/document.h"
-#include "document/file_metadata.h"
 #include "files/io/input_file.h"
+#include "files/tiff/tiff_metadata.h"
 
 namespace host {
 

@@ -11,6 +11,7 @@
 #include "files/tiff/tiff_data_check.h"
 #include "files/tiff/tiff_exact_rationals.h"
 #include "files/tiff/tiff_raw_handle.h"
+#include "files/tiff/tiff_resolution.h"
 #include "files/tiff/tiff_tag_values.h"
 #include "files/tiff/tiff_whole_strings.h"
 #include "files/tiff/tiff_wide_values.h"
@@ -188,21 +189,10 @@ std::uint64_t WriteSideDirectory(TIFF* tiff, int (*create)(TIFF*),
     return offset;
 }
 
-// Whether a resolution read from the file is still the one the output gets.
-bool StillSays(const TiffTagValue& value, const TiffTags& tags) {
-    const std::optional<float>& now =
-        value.tag == TIFFTAG_XRESOLUTION ? tags.xResolution : tags.yResolution;
-    float read = 0.0f;
-    if (!now || value.count != 1 || value.bytes.size() != sizeof read) {
-        return false;
-    }
-    std::memcpy(&read, value.bytes.data(), sizeof read);
-    return read == *now;
-}
-
 }  // namespace
 
-void ReadDescriptiveTiffTags(TIFF* tiff, const InputFile& input, TiffTags* tags) {
+void ReadDescriptiveTiffTags(TIFF* tiff, const InputFile& input, FileMetadata* metadata,
+                             TiffTags* tags) {
     tags->descriptiveTags = ReadTagValues(tiff, LeftOutOfFirst);
     for (TiffTagValue& value : ReadNamedTagValues(
              tiff,
@@ -214,14 +204,13 @@ void ReadDescriptiveTiffTags(TIFF* tiff, const InputFile& input, TiffTags* tags)
     KeepExactRationals(file, first, &tags->descriptiveTags);
     KeepWholeStrings(file, first, &tags->descriptiveTags);
     KeepWideValues(tiff, file, first, LeftOutOfFirst, &tags->descriptiveTags);
-    KeepStoredByteStreams(tiff, file, first, tags);
-    tags->resolutionRationals =
-        ReadNamedTagValues(tiff, {TIFFTAG_XRESOLUTION, TIFFTAG_YRESOLUTION});
-    KeepExactRationals(file, first, &tags->resolutionRationals);
+    KeepStoredByteStreams(tiff, file, first, metadata, tags);
+    metadata->resolution = ReadTiffResolution(tiff, file, first);
 }
 
-void ReadCopiedTiffTags(TIFF* tiff, const InputFile& input, TiffTags* tags) {
-    ReadDescriptiveTiffTags(tiff, input, tags);
+void ReadCopiedTiffTags(TIFF* tiff, const InputFile& input, FileMetadata* metadata,
+                        TiffTags* tags) {
+    ReadDescriptiveTiffTags(tiff, input, metadata, tags);
     toff_t exif = 0;
     toff_t gps = 0;
     const bool hasExif = TIFFGetField(tiff, TIFFTAG_EXIFIFD, &exif) && exif != 0;
@@ -282,21 +271,23 @@ void WriteDescriptiveTiffTags(TIFF* tiff, const TiffTags& tags, const char* dire
     WriteValues(tiff, tags.descriptiveTags, directory, path);
 }
 
-void FinishCopiedTiffTags(TIFF* tiff, const TiffTags& tags, const std::string& path) {
-    FinishDescriptiveTiffTags(tiff, tags, RawFirstDirectory(RawTiffOutput(tiff)), "image", path);
+void FinishCopiedTiffTags(TIFF* tiff, const TiffTags& tags, const Resolution* exactResolution,
+                          const std::string& path) {
+    FinishDescriptiveTiffTags(tiff, tags, exactResolution, RawFirstDirectory(RawTiffOutput(tiff)),
+                              "image", path);
 }
 
-void FinishDescriptiveTiffTags(TIFF* tiff, const TiffTags& tags, std::uint64_t directory,
-                               const char* name, const std::string& path) {
+void FinishDescriptiveTiffTags(TIFF* tiff, const TiffTags& tags, const Resolution* exactResolution,
+                               std::uint64_t directory, const char* name, const std::string& path) {
     std::vector<TiffTagValue> exact;
     for (const TiffTagValue& value : tags.descriptiveTags) {
         if (!value.rationals.empty()) {
             exact.push_back(value);
         }
     }
-    for (const TiffTagValue& value : tags.resolutionRationals) {
-        if (!value.rationals.empty() && StillSays(value, tags)) {
-            exact.push_back(value);
+    if (exactResolution != nullptr) {
+        for (TiffTagValue& value : ExactTiffResolution(*exactResolution)) {
+            exact.push_back(std::move(value));
         }
     }
     errno = 0;

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "document/file_metadata.h"
+#include "files/tiff/tiff_metadata.h"
 
 namespace host {
 

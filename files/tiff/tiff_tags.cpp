@@ -1,23 +1,32 @@
 #include "files/tiff/tiff_tags.h"
 
 #include "files/tiff/tiff_codecs.h"
+#include "files/tiff/tiff_resolution.h"
 #include "files/tiff/tiff_write_faults.h"
 
 namespace host {
 namespace {
 
-void ReadResolution(TIFF* tiff, TiffTags* tags) {
-    float x = 0.0f;
-    float y = 0.0f;
-    std::uint16_t unit = 0;
-    if (TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &x)) {
-        tags->xResolution = x;
+// libtiff holds no other ExtraSamples values.
+AlphaKind AlphaKindOf(std::uint16_t extraSample) {
+    switch (extraSample) {
+        case EXTRASAMPLE_ASSOCALPHA:
+            return AlphaKind::Associated;
+        case EXTRASAMPLE_UNSPECIFIED:
+            return AlphaKind::Unspecified;
+        default:
+            return AlphaKind::Unassociated;
     }
-    if (TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &y)) {
-        tags->yResolution = y;
-    }
-    if (TIFFGetField(tiff, TIFFTAG_RESOLUTIONUNIT, &unit)) {
-        tags->resolutionUnit = unit;
+}
+
+std::uint16_t ExtraSampleOf(AlphaKind kind) {
+    switch (kind) {
+        case AlphaKind::Associated:
+            return EXTRASAMPLE_ASSOCALPHA;
+        case AlphaKind::Unspecified:
+            return EXTRASAMPLE_UNSPECIFIED;
+        default:
+            return EXTRASAMPLE_UNASSALPHA;
     }
 }
 
@@ -31,28 +40,27 @@ void ReadCompression(TIFF* tiff, TiffTags* tags) {
 
 }  // namespace
 
-TiffTags ReadTiffTags(TIFF* tiff) {
+TiffTags ReadTiffTags(TIFF* tiff, FileMetadata* metadata) {
     TiffTags tags;
     tags.bigTiff = TIFFIsBigTIFF(tiff) != 0;
     std::uint16_t extraCount = 0;
     std::uint16_t* extra = nullptr;
     if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) && extraCount > 0) {
-        tags.alphaKind = extra[0];
+        metadata->alphaKind = AlphaKindOf(extra[0]);
     }
-    TIFFGetField(tiff, TIFFTAG_ORIENTATION, &tags.orientation);
+    TIFFGetField(tiff, TIFFTAG_ORIENTATION, &metadata->orientation);
     std::uint32_t iccBytes = 0;
     void* icc = nullptr;
     if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &iccBytes, &icc) && icc != nullptr) {
         const auto* bytes = static_cast<const std::uint8_t*>(icc);
-        tags.iccProfile.assign(bytes, bytes + iccBytes);
+        metadata->iccProfile.assign(bytes, bytes + iccBytes);
     }
     std::uint32_t xmpBytes = 0;
     void* xmp = nullptr;
     if (TIFFGetField(tiff, TIFFTAG_XMLPACKET, &xmpBytes, &xmp) && xmp != nullptr) {
         const auto* bytes = static_cast<const std::uint8_t*>(xmp);
-        tags.xmp.assign(bytes, bytes + xmpBytes);
+        metadata->xmp.assign(bytes, bytes + xmpBytes);
     }
-    ReadResolution(tiff, &tags);
     ReadCompression(tiff, &tags);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &tags.planarConfig);
     if (TIFFIsTiled(tiff)) {
@@ -81,28 +89,22 @@ std::uint16_t WrittenPredictor(const TiffTags& tags, int depth) {
     return depth == 32 ? PREDICTOR_FLOATINGPOINT : PREDICTOR_HORIZONTAL;
 }
 
-void WriteTiffTags(TIFF* tiff, const TiffTags& tags, int planes, int depth) {
+void WriteTiffTags(TIFF* tiff, const FileMetadata& metadata, const TiffTags& tags, int planes,
+                   int depth) {
     if (planes == 2 || planes == 4) {
-        const std::uint16_t extra[1] = {tags.alphaKind};
+        const std::uint16_t extra[1] = {ExtraSampleOf(metadata.alphaKind)};
         SetTiffField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
     }
-    SetTiffField(tiff, TIFFTAG_ORIENTATION, tags.orientation);
-    if (!tags.iccProfile.empty()) {
-        SetTiffField(tiff, TIFFTAG_ICCPROFILE, std::uint32_t(tags.iccProfile.size()),
-                     tags.iccProfile.data());
+    SetTiffField(tiff, TIFFTAG_ORIENTATION, metadata.orientation);
+    if (!metadata.iccProfile.empty()) {
+        SetTiffField(tiff, TIFFTAG_ICCPROFILE, std::uint32_t(metadata.iccProfile.size()),
+                     metadata.iccProfile.data());
     }
-    if (!tags.xmp.empty()) {
-        SetTiffField(tiff, TIFFTAG_XMLPACKET, std::uint32_t(tags.xmp.size()), tags.xmp.data());
+    if (!metadata.xmp.empty()) {
+        SetTiffField(tiff, TIFFTAG_XMLPACKET, std::uint32_t(metadata.xmp.size()),
+                     metadata.xmp.data());
     }
-    if (tags.xResolution) {
-        SetTiffField(tiff, TIFFTAG_XRESOLUTION, double(*tags.xResolution));
-    }
-    if (tags.yResolution) {
-        SetTiffField(tiff, TIFFTAG_YRESOLUTION, double(*tags.yResolution));
-    }
-    if (tags.resolutionUnit) {
-        SetTiffField(tiff, TIFFTAG_RESOLUTIONUNIT, *tags.resolutionUnit);
-    }
+    WriteTiffResolution(tiff, metadata.resolution);
     const std::uint16_t compression = WrittenCompression(tags);
     SetTiffField(tiff, TIFFTAG_COMPRESSION, compression);
     if (TakesPredictor(compression)) {

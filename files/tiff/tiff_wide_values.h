@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/file_metadata.h"
+#include "files/tiff/tiff_metadata.h"
 #include "files/tiff/tiff_raw_directory.h"
 #include "files/tiff/tiff_tag_values.h"
 

@@ -92,7 +92,7 @@ TEST(ImageFile, RowPaddingIsNotWritten) {
         EXPECT_TRUE(host_test::SamePixels(padded, host::ReadImageFile(folder.File("padded.tif"))))
             << depth;
         if (depth != 32) {
-            host::WritePng(folder.File("padded.png"), padded);
+            host::WriteImageFile(folder.File("padded.png"), FileFormat::Png, padded);
             EXPECT_TRUE(
                 host_test::SamePixels(padded, host::ReadImageFile(folder.File("padded.png"))))
                 << depth;

@@ -10,7 +10,6 @@
 #include "document/pixel_buffer.h"
 #include "files/image_file.h"
 #include "files/io/file_error.h"
-#include "files/metadata_across.h"
 #include "fuzz_files.h"
 
 namespace {
@@ -74,11 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (zeros->byteCount() > (std::size_t{4} << 20)) {
         return 0;
     }
-    // What would go across to the other format is parsed out of the file's own chunks and tags.
-    for (const host::FileFormat format : {host::FileFormat::Tiff, host::FileFormat::Png}) {
-        host::FileMetadata metadata = zeros->metadata();
-        host::CarryAcross(format, &metadata);
-    }
+    // Each round trip writes, in the other format too, what was read of the file's metadata.
     RoundTrip(*zeros, host::FileFormat::Tiff, "copy.tif");
     if (zeros->depth() <= 16) {
         RoundTrip(*zeros, host::FileFormat::Png, "copy.png");

@@ -12,11 +12,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <new>
 
 #include "document/pixel_buffer.h"
 #include "files/image_file.h"
 #include "files/io/atomic_file.h"
+#include "files/tiff/tiff_metadata.h"
 #include "host/filter_host.h"
 #include "host/handles.h"
 #include "host/result_codes.h"
@@ -159,8 +161,10 @@ TEST_P(AllocationSweep, EveryFailedAllocationEndsCleanly) {
     host::Document picture(23, 17, kind.planes, kind.depth);
     host_test::FillPattern(picture, 5);
     if (kind.associatedWithPreviews) {
-        picture.metadata().tiff.alphaKind = 1;
-        picture.metadata().tiffPreviews = {{11, 8, false, 1, 0, 0}, {5, 4, true, 1, 0, 0}};
+        picture.metadata().alphaKind = host::AlphaKind::Associated;
+        auto record = std::make_unique<host::TiffMetadata>();
+        record->previews = {{11, 8, false, 1, 0, 0}, {5, 4, true, 1, 0, 0}};
+        picture.metadata().format = std::move(record);
     }
     const std::string input = folder.File("in.tif");
     const std::string output = folder.File("out.tif");

@@ -11,6 +11,7 @@
 
 #include "files/image_file.h"
 #include "files/io/notices.h"
+#include "files/tiff/tiff_metadata.h"
 #include "tests/fixtures/hand_made_tiff.h"
 #include "tests/fixtures/run_tool.h"
 #include "tests/fixtures/test_support.h"
@@ -277,7 +278,9 @@ TEST(StoredValues, ADirectoryOfTheMostTagsLibtiffReadsIsRead) {
 
     const host::Document document = host::ReadImageFile(folder.File("in.tif"));
 
-    EXPECT_EQ(document.metadata().tiff.descriptiveTags.size(), 4096u - 9u);
+    const host::TiffMetadata* tiff = host::TiffMetadataOf(document.metadata());
+    ASSERT_NE(tiff, nullptr);
+    EXPECT_EQ(tiff->tags.descriptiveTags.size(), 4096u - 9u);
 }
 
 }  // namespace

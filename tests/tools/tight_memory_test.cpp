@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/image_file.h"
+#include "files/png/png_metadata.h"
 #include "host/host_error.h"
 #include "host/plugin_module.h"
 #include "tests/address_space_limit.h"
@@ -95,7 +96,8 @@ TEST(PluginModule, AMissingModuleKeepsTheLoadersAccount) {
     test_build::LimitAddressSpaceToRoomOf(room);
     try {
         const host::Document document = host::ReadImageFile(path);
-        std::fprintf(stderr, "read with %zu chunks\n", document.metadata().pngChunks.size());
+        std::fprintf(stderr, "read with %zu chunks\n",
+                     host::PngMetadataOf(document.metadata())->chunks.size());
         std::exit(1);
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "out of memory\n");

@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "files/image_file.h"
 #include "files/io/file_error.h"
+#include "files/tiff/tiff_metadata.h"
 #include "tests/fixtures/run_tool.h"
 #include "tests/fixtures/test_support.h"
 
@@ -38,7 +40,9 @@ TEST_P(WriteToAFullDisk, SaysNoSpaceLeftAndNamesTheFile) {
     const WriteCase c = GetParam();
     host::Document document(c.width, c.height, 3, c.depth);
     host_test::FillPattern(document);
-    document.metadata().tiff.compression = c.compression;
+    auto record = std::make_unique<host::TiffMetadata>();
+    record->tags.compression = c.compression;
+    document.metadata().format = std::move(record);
     try {
         host::WriteImageFile("/dev/full", c.format, document);
         FAIL() << "the write did not fail";
@@ -114,11 +118,20 @@ TEST_P(TiffDirectoryPastTheLimit, SaysFileTooLargeAndNamesTheFile) {
 }
 
 void WithExif(host::Document* document) {
-    document->metadata().tiff.exifTags = {{EXIFTAG_COLORSPACE, TIFF_SHORT, 1, {1, 0}, {}}};
+    auto record = std::make_unique<host::TiffMetadata>();
+    record->tags.exifTags = {{EXIFTAG_COLORSPACE, TIFF_SHORT, 1, {1, 0}, {}}};
+    document->metadata().format = std::move(record);
 }
 
 void WithPreviews(host::Document* document) {
-    document->metadata().tiffPreviews = {{2, 2, true, 1, 0, 0}, {1, 1, false, 1, 0, 0}};
+    auto record = std::make_unique<host::TiffMetadata>();
+    record->previews.resize(2);
+    record->previews[0].width = 2;
+    record->previews[0].height = 2;
+    record->previews[0].subIfd = true;
+    record->previews[1].width = 1;
+    record->previews[1].height = 1;
+    document->metadata().format = std::move(record);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,7 +148,7 @@ TEST(TiffField, ARefusedValueNamesItsTag) {
     ScratchFolder folder;
     host::Document document(4, 3, 3, 8);
     host_test::FillPattern(document);
-    document.metadata().tiff.orientation = 9;  // orientations run from 1 to 8
+    document.metadata().orientation = 9;  // orientations run from 1 to 8
     const std::string path = folder.File("out.tif");
     try {
         host::WriteImageFile(path, FileFormat::Tiff, document);

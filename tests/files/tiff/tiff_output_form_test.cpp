@@ -5,8 +5,11 @@
 
 #include <tiffio.h>
 
+#include <memory>
+
 #include "document/document.h"
 #include "files/image_file.h"
+#include "files/tiff/tiff_metadata.h"
 #include "files/tiff/tiff_output_form.h"
 #include "tests/fixtures/raw_files.h"
 #include "tests/fixtures/test_support.h"
@@ -42,23 +45,26 @@ TEST(TiffOutputForm, ClassicUpTo375GiBOr25GiBWithLzw) {
 TEST(TiffOutputForm, CountsTheImageItsPreviewsAndItsTags) {
     host::Document document(10, 4, 3, 16);
     host::FileMetadata& metadata = document.metadata();
-    metadata.tiffPreviews.push_back({5, 2, false, 1, 0, 0});
-    metadata.tiffPreviews.push_back({3, 1, true, 1, 0, 0});
-    metadata.tiff.xmp.assign(7, 'x');
-    metadata.tiff.iccProfile.assign(5, 1);
+    auto record = std::make_unique<host::TiffMetadata>();
+    host::TiffMetadata& tiff = *record;
+    tiff.previews.push_back({5, 2, false, 1, 0, 0});
+    tiff.previews.push_back({3, 1, true, 1, 0, 0});
+    metadata.xmp.assign(7, 'x');
+    metadata.iccProfile.assign(5, 1);
     const auto value = [](std::size_t bytes) {
         host::TiffTagValue tag;
         tag.bytes.assign(bytes, 0);
         return tag;
     };
-    metadata.tiff.descriptiveTags = {value(3)};
-    metadata.tiff.exifTags = {value(4)};
-    metadata.tiff.interopTags = {value(2)};
-    metadata.tiff.gpsTags = {value(1)};
+    tiff.tags.descriptiveTags = {value(3)};
+    tiff.tags.exifTags = {value(4)};
+    tiff.tags.interopTags = {value(2)};
+    tiff.tags.gpsTags = {value(1)};
+    metadata.format = std::move(record);
 
     EXPECT_EQ(host::TiffOutputBytes(document), 240u + 60u + 18u + 22u);
     EXPECT_FALSE(host::WritesBigTiff(document));
-    metadata.tiff.bigTiff = true;
+    tiff.tags.bigTiff = true;
     EXPECT_TRUE(host::WritesBigTiff(document));
 }
 
@@ -77,7 +83,9 @@ TEST_P(TiffForm, TheOutputTakesTheInputsForm) {
     host_test::ScratchFolder folder;
     host::Document document(6, 5, 3, 8);
     host_test::FillPattern(document);
-    document.metadata().tiff.bigTiff = GetParam().bigTiffInput;
+    auto record = std::make_unique<host::TiffMetadata>();
+    record->tags.bigTiff = GetParam().bigTiffInput;
+    document.metadata().format = std::move(record);
     host::WriteImageFile(folder.File("in.tif"), host::FileFormat::Tiff, document);
     const host::Document read = host::ReadImageFile(folder.File("in.tif"));
 

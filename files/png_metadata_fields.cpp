@@ -1,6 +1,4 @@
-#include "files/metadata_across.h"
-
-#include <tiff.h>
+#include "files/png_metadata_fields.h"
 
 #include <cmath>
 #include <cstring>
@@ -8,6 +6,7 @@
 
 #include "files/io/zlib_data.h"
 #include "files/tiff/exif_orientation.h"
+#include "files/tiff/tiff_resolution.h"
 
 namespace host {
 namespace {
@@ -78,7 +77,7 @@ std::optional<std::vector<std::uint8_t>> XmpOf(const PngChunk& chunk) {
 }
 
 // pHYs: pixels a unit across and down, and the unit: 1 the metre, 0 none (only the aspect).
-void ResolutionOf(const PngChunk& chunk, TiffTags* tags) {
+void ResolutionOf(const PngChunk& chunk, Resolution* resolution) {
     if (chunk.data.size() != 9) {
         return;
     }
@@ -87,43 +86,9 @@ void ResolutionOf(const PngChunk& chunk, TiffTags* tags) {
     if (x == 0 || y == 0 || chunk.data[8] > kPhysMetre) {
         return;
     }
-    const bool metre = chunk.data[8] == kPhysMetre;
-    tags->xResolution = metre ? float(x / 100.0) : float(x);
-    tags->yResolution = metre ? float(y / 100.0) : float(y);
-    tags->resolutionUnit = metre ? std::uint16_t(RESUNIT_CENTIMETER) : std::uint16_t(RESUNIT_NONE);
-}
-
-// One profile and one XMP packet are inflated, however many chunks claim to be one: a file may
-// hold any number, each standing for tens of megabytes. A PNG holds one profile, and readers
-// (libpng among them) take the first and ignore the rest; of several XMP packets the last is
-// taken. A damaged one is not replaced by another.
-void TiffFromPng(const std::vector<PngChunk>& chunks, TiffTags* tags) {
-    const PngChunk* profile = nullptr;
-    const PngChunk* xmp = nullptr;
-    for (const PngChunk& chunk : chunks) {
-        if (chunk.type == "iCCP" && profile == nullptr) {
-            profile = &chunk;
-        } else if (chunk.type == "pHYs") {
-            ResolutionOf(chunk, tags);
-        } else if (chunk.type == "eXIf") {
-            tags->orientation = ExifOrientation(chunk.data).value_or(tags->orientation);
-        } else if (IsXmp(chunk)) {
-            xmp = &chunk;
-        }
-    }
-    if (profile != nullptr) {
-        tags->iccProfile = ProfileOf(*profile).value_or(std::vector<std::uint8_t>{});
-    }
-    if (xmp != nullptr) {
-        tags->xmp = XmpOf(*xmp).value_or(std::vector<std::uint8_t>{});
-    }
-    // A TIFF must say its resolution; without one of its own the image gets the usual neutral
-    // 72 pixels an inch.
-    if (!tags->xResolution || !tags->yResolution) {
-        tags->xResolution = 72.0f;
-        tags->yResolution = 72.0f;
-        tags->resolutionUnit = std::uint16_t(RESUNIT_INCH);
-    }
+    resolution->x = Rational{x, 1};
+    resolution->y = Rational{y, 1};
+    resolution->unit = chunk.data[8] == kPhysMetre ? ResolutionUnit::Metre : ResolutionUnit::None;
 }
 
 PngChunk ProfileChunk(const std::vector<std::uint8_t>& profile) {
@@ -135,25 +100,35 @@ PngChunk ProfileChunk(const std::vector<std::uint8_t>& profile) {
     return chunk;
 }
 
-// Pixels a metre (or, without a unit, the plain numbers); none when they do not fit pHYs.
-std::optional<PngChunk> ResolutionChunk(const TiffTags& tags) {
-    if (!tags.xResolution || !tags.yResolution) {
+double PerMetre(ResolutionUnit unit) {
+    switch (unit) {
+        case ResolutionUnit::Inch:
+            return 1.0 / kMetresPerInch;
+        case ResolutionUnit::Centimetre:
+            return 100.0;
+        default:
+            return 1.0;
+    }
+}
+
+// Pixels a metre (or, without a unit, the plain numbers); none when they do not fit pHYs. Each
+// number is taken as the float libtiff reads a TIFF's as, so that a resolution comes to the
+// pixels a metre it always did however exactly it is held.
+std::optional<PngChunk> ResolutionChunk(const Resolution& resolution) {
+    if (!resolution.x || !resolution.y) {
         return std::nullopt;
     }
-    const std::uint16_t unit = tags.resolutionUnit.value_or(RESUNIT_INCH);  // TIFF's default
-    const double scale = unit == RESUNIT_INCH         ? 1.0 / kMetresPerInch
-                         : unit == RESUNIT_CENTIMETER ? 100.0
-                                                      : 1.0;
-    const double x = std::round(double(*tags.xResolution) * scale);
-    const double y = std::round(double(*tags.yResolution) * scale);
-    if (!(x >= 1.0 && y >= 1.0 && x <= 2147483647.0 && y <= 2147483647.0) || unit < RESUNIT_NONE ||
-        unit > RESUNIT_CENTIMETER) {
+    const ResolutionUnit unit = resolution.unit.value_or(ResolutionUnit::Inch);
+    const double scale = PerMetre(unit);
+    const double x = std::round(double(TiffResolutionValue(*resolution.x)) * scale);
+    const double y = std::round(double(TiffResolutionValue(*resolution.y)) * scale);
+    if (!(x >= 1.0 && y >= 1.0 && x <= 2147483647.0 && y <= 2147483647.0)) {
         return std::nullopt;
     }
     PngChunk chunk{"pHYs", {}, {}};
     AppendBigEndian32(std::uint32_t(x), &chunk.data);
     AppendBigEndian32(std::uint32_t(y), &chunk.data);
-    chunk.data.push_back(unit == RESUNIT_NONE ? kPhysNoUnit : kPhysMetre);
+    chunk.data.push_back(unit == ResolutionUnit::None ? kPhysNoUnit : kPhysMetre);
     return chunk;
 }
 
@@ -167,32 +142,62 @@ PngChunk XmpChunk(const std::vector<std::uint8_t>& xmp) {
     return chunk;
 }
 
-void PngFromTiff(const TiffTags& tags, std::vector<PngChunk>* chunks) {
-    if (!tags.iccProfile.empty()) {
-        chunks->push_back(ProfileChunk(tags.iccProfile));
+std::vector<PngChunk> ChunksOf(const FileMetadata& metadata) {
+    std::vector<PngChunk> chunks;
+    if (!metadata.iccProfile.empty()) {
+        chunks.push_back(ProfileChunk(metadata.iccProfile));
     }
-    if (std::optional<PngChunk> resolution = ResolutionChunk(tags)) {
-        chunks->push_back(std::move(*resolution));
+    if (std::optional<PngChunk> resolution = ResolutionChunk(metadata.resolution)) {
+        chunks.push_back(std::move(*resolution));
     }
-    if (tags.orientation >= 2 && tags.orientation <= 8) {
-        chunks->push_back({"eXIf", ExifWithOrientation(tags.orientation), {}});
+    if (metadata.orientation >= 2 && metadata.orientation <= 8) {
+        chunks.push_back({"eXIf", ExifWithOrientation(metadata.orientation), {}});
     }
-    if (!tags.xmp.empty()) {
-        chunks->push_back(XmpChunk(tags.xmp));
+    if (!metadata.xmp.empty()) {
+        chunks.push_back(XmpChunk(metadata.xmp));
     }
+    return chunks;
 }
 
 }  // namespace
 
-void CarryAcross(FileFormat to, FileMetadata* metadata) {
-    if (!metadata->source || *metadata->source == to) {
-        return;
+// One profile and one XMP packet are inflated, however many chunks claim to be one: a file may
+// hold any number, each standing for tens of megabytes. A PNG holds one profile, and readers
+// (libpng among them) take the first and ignore the rest; of several XMP packets the last is
+// taken. A damaged one is not replaced by another.
+void ReadPngMetadataFields(FileMetadata* metadata) {
+    const PngChunk* profile = nullptr;
+    const PngChunk* xmp = nullptr;
+    for (const PngChunk& chunk : PngMetadataOf(*metadata)->chunks) {
+        if (chunk.type == "iCCP" && profile == nullptr) {
+            profile = &chunk;
+        } else if (chunk.type == "pHYs") {
+            ResolutionOf(chunk, &metadata->resolution);
+        } else if (chunk.type == "eXIf") {
+            metadata->orientation = ExifOrientation(chunk.data).value_or(metadata->orientation);
+        } else if (IsXmp(chunk)) {
+            xmp = &chunk;
+        }
     }
-    if (to == FileFormat::Tiff) {
-        TiffFromPng(metadata->pngChunks, &metadata->tiff);
-    } else {
-        PngFromTiff(metadata->tiff, &metadata->pngChunks);
+    if (profile != nullptr) {
+        metadata->iccProfile = ProfileOf(*profile).value_or(std::vector<std::uint8_t>{});
     }
+    if (xmp != nullptr) {
+        metadata->xmp = XmpOf(*xmp).value_or(std::vector<std::uint8_t>{});
+    }
+    Resolution& resolution = metadata->resolution;
+    if (!resolution.x || !resolution.y) {
+        resolution = Resolution{Rational{72, 1}, Rational{72, 1}, ResolutionUnit::Inch};
+    }
+}
+
+const std::vector<PngChunk>& PngChunksToWrite(const FileMetadata& metadata,
+                                              std::vector<PngChunk>* made) {
+    if (const PngMetadata* record = PngMetadataOf(metadata)) {
+        return record->chunks;
+    }
+    *made = ChunksOf(metadata);
+    return *made;
 }
 
 }  // namespace host
