@@ -23,8 +23,7 @@ struct PngChunk {
 };
 
 struct PngMetadata final : FormatRecord {
-    // Colour, transparency, text, Exif, time and background chunks (tRNS, iCCP, sRGB, gAMA, cHRM,
-    // cICP, pHYs, tEXt, zTXt, iTXt, eXIf, tIME, bKGD) in file order.
+    // The chunks a PNG file's reader keeps besides the pixels (png_chunks.h), raw, in file order.
     std::vector<PngChunk> chunks;
 };
 
