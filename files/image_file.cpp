@@ -56,11 +56,8 @@ FileFormat FormatFromFileName(const std::string& path) {
 }
 
 void CheckCanHold(FileFormat format, int depth, const std::string& path) {
-    if (format == FileFormat::Png && depth != 8 && depth != 16) {
-        Fail(path,
-             "PNG cannot hold " +
-                 (depth == 32 ? std::string("32-bit float") : std::to_string(depth) + "-bit") +
-                 " samples; write a .tif file instead");
+    if (format == FileFormat::Png) {
+        CheckPngCanHold(depth, path);
     }
 }
 

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "document/file_samples.h"
-#include "files/image_file.h"
 #include "files/io/claimed_size.h"
 #include "files/io/file_error.h"
 #include "files/io/input_file.h"
@@ -426,9 +425,18 @@ bool WriteRows(PngHandle& writer, Sink* sink, const Document& document,
 
 }  // namespace
 
+void CheckPngCanHold(int depth, const std::string& path) {
+    if (depth != 8 && depth != 16) {
+        Fail(path,
+             "PNG cannot hold " +
+                 (depth == 32 ? std::string("32-bit float") : std::to_string(depth) + "-bit") +
+                 " samples; write a .tif file instead");
+    }
+}
+
 void WritePng(const std::string& path, const Document& document,
               const std::vector<PngChunk>& chunks) {
-    CheckCanHold(FileFormat::Png, document.depth(), path);
+    CheckPngCanHold(document.depth(), path);
     File file(path, "wb");
     if (file.get() == nullptr) {
         FailWrite(path, errno);

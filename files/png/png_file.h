@@ -25,6 +25,9 @@ std::vector<std::string> KeptPngChunkKinds();
 // `check`, when given, is run on the image's shape as the document will hold it, before the
 // pixels are allocated or decoded.
 Document ReadPng(InputFile& input, const ShapeCheck& check = {});
+// Throws FileError naming `path` when PNG cannot hold samples of `depth` bits (only 8 and 16).
+void CheckPngCanHold(int depth, const std::string& path);
+
 // Writes the document with `chunks`, each in its place. The document must be 8 or 16-bit; throws
 // FileError otherwise or when the file cannot be written.
 void WritePng(const std::string& path, const Document& document,
