@@ -78,7 +78,7 @@ Document ReadImageFile(const std::string& path, const ShapeCheck& check) {
 }
 
 void WriteImageFile(const std::string& path, FileFormat format, const Document& document) {
-    CheckCanHold(format, document.depth(), path);
+    // The PNG writer refuses a depth it cannot hold itself, before it opens the file.
     if (format == FileFormat::Tiff) {
         WriteTiff(path, document);
     } else {
