@@ -66,7 +66,8 @@ ResolutionUnit UnitOf(std::uint16_t unit) {
     }
 }
 
-bool PerMetre(const Resolution& resolution) {
+// A PNG's unit: a TIFF holds no metre, so such a resolution goes in centimetres.
+bool HeldPerMetre(const Resolution& resolution) {
     return resolution.unit == ResolutionUnit::Metre;
 }
 
@@ -116,7 +117,7 @@ Resolution ReadTiffResolution(TIFF* tiff, const RawTiffFile& file, std::uint64_t
 }
 
 void WriteTiffResolution(TIFF* tiff, const Resolution& resolution) {
-    const bool perMetre = PerMetre(resolution);
+    const bool perMetre = HeldPerMetre(resolution);
     if (resolution.x) {
         SetTiffField(tiff, TIFFTAG_XRESOLUTION, WrittenValue(*resolution.x, perMetre));
     }
@@ -134,7 +135,7 @@ void WriteTiffResolution(TIFF* tiff, const Resolution& resolution) {
 
 std::vector<TiffTagValue> ExactTiffResolution(const Resolution& resolution) {
     std::vector<TiffTagValue> exact;
-    if (PerMetre(resolution)) {
+    if (HeldPerMetre(resolution)) {
         return exact;
     }
     if (resolution.x) {
